@@ -1,0 +1,47 @@
+# The two commands of the README: `make run` and `make test`. Each installs
+# what is missing, configures, builds and then plays or tests.
+JOBS ?= $(shell nproc)
+CMAKE_BUILD = cmake --build --preset
+
+.PHONY: run test deps build-release build-asan fuzz bench clean
+
+deps:
+	./scripts/install-deps.sh
+
+build/release/CMakeCache.txt: | deps
+	cmake --preset release -DVELLUM_DEMO_OUT=$(CURDIR)/build/demo
+
+build-release: deps build/release/CMakeCache.txt
+	$(CMAKE_BUILD) release -j $(JOBS)
+
+run: build-release
+	./build/release/vellum --game-dir build/demo $(ARGS)
+
+build/asan/CMakeCache.txt: | deps
+	cmake --preset asan
+
+build-asan: deps build/asan/CMakeCache.txt
+	$(CMAKE_BUILD) asan -j $(JOBS)
+
+build/fuzz/CMakeCache.txt: | deps
+	cmake --preset fuzz
+
+fuzz: deps build/fuzz/CMakeCache.txt
+	$(CMAKE_BUILD) fuzz -j $(JOBS)
+	./scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# Every test runs under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target runs briefly on its seeds.
+test: build-asan
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz FUZZ_SECONDS=$(or $(FUZZ_SECONDS),5)
+
+build/bench/CMakeCache.txt: | deps
+	cmake --preset bench
+
+bench: deps build/bench/CMakeCache.txt
+	$(CMAKE_BUILD) bench -j $(JOBS)
+	@if [ -x build/bench/bench/vellum_bench ]; then ./build/bench/bench/vellum_bench; else echo "no benchmarks yet"; fi
+
+clean:
+	rm -rf build

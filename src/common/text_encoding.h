@@ -1,0 +1,26 @@
+// Game text stays CP932 (Shift-JIS) inside the engine; these convert at the
+// edges (window title, message boxes, dumps, settings file, tools).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellum {
+
+// Exact conversions: nullopt when the text does not convert.
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// For display only: bytes that do not convert become U+FFFD.
+std::string Cp932ToUtf8Lossy(std::string_view cp932);
+
+// The engine's character rule: a byte in 0x20..0x7E is one byte, any other
+// byte starts a two-byte character.
+inline int Cp932CharLength(unsigned char lead) { return (lead >= 0x20 && lead <= 0x7E) ? 1 : 2; }
+
+// Upper-cases single-byte ASCII letters only; the trail bytes of two-byte
+// characters are left alone (the system's ANSI upper-casing for CP932).
+std::string Cp932UpperCase(std::string_view s);
+
+}  // namespace vellum

@@ -1,0 +1,74 @@
+// A 24-bit picture: rows of blue, green, red bytes, top row first, no row
+// padding. Every part draws into one of these, and so does the platform's
+// paint box.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vellum {
+
+// Colours are 0xBBGGRR values wherever a colour is stored or computed.
+using Colour = uint32_t;
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Empty() const { return w <= 0 || h <= 0; }
+  int Right() const { return x + w; }
+  int Bottom() const { return y + h; }
+  bool operator==(const Rect&) const = default;
+};
+
+// The intersection of two rectangles (empty when they do not meet).
+Rect Intersect(const Rect& a, const Rect& b);
+// The smallest rectangle holding both (an empty one adds nothing).
+Rect Union(const Rect& a, const Rect& b);
+
+class Picture {
+ public:
+  Picture() = default;
+  Picture(int width, int height) { Resize(width, height); }
+
+  // New size, every byte zero (black).
+  void Resize(int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Stride() const { return width_ * 3; }
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+  Rect Bounds() const { return {0, 0, width_, height_}; }
+
+  uint8_t* Row(int y) { return pixels_.data() + size_t(y) * Stride(); }
+  const uint8_t* Row(int y) const { return pixels_.data() + size_t(y) * Stride(); }
+  uint8_t* Data() { return pixels_.data(); }
+  const uint8_t* Data() const { return pixels_.data(); }
+  size_t ByteSize() const { return pixels_.size(); }
+
+  Colour PixelAt(int x, int y) const {
+    const uint8_t* p = Row(y) + x * 3;
+    return Colour(p[0]) << 16 | Colour(p[1]) << 8 | p[2];
+  }
+  void SetPixel(int x, int y, Colour c) {
+    uint8_t* p = Row(y) + x * 3;
+    p[0] = uint8_t(c >> 16);
+    p[1] = uint8_t(c >> 8);
+    p[2] = uint8_t(c);
+  }
+
+  void Fill(Colour c) { FillRect(Bounds(), c); }
+  // Clipped to the picture.
+  void FillRect(Rect r, Colour c);
+  // Copies src's rectangle (sx, sy, w, h) to (dx, dy), clipped on both sides.
+  void CopyFrom(const Picture& src, int sx, int sy, int w, int h, int dx, int dy);
+  void CopyFrom(const Picture& src) { CopyFrom(src, 0, 0, src.Width(), src.Height(), 0, 0); }
+
+  bool operator==(const Picture&) const = default;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+};
+
+}  // namespace vellum

@@ -1,0 +1,125 @@
+// The engine's only view of the machine: time, the message pump, the paint
+// box, the window, message boxes and the audio sink. Two implementations:
+// the SDL2 front end (real time) and the headless mode (virtual time).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "graphics/picture.h"
+
+namespace vellum {
+
+enum class MouseButton { Left, Right, Middle };
+
+// Keys the engine tells apart; printable characters arrive as KeyPress.
+enum class Key {
+  None, Enter, Space, Backspace, Escape, Tab, Control, Shift, Up, Down, Left, Right,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Character
+};
+
+enum class MessageBoxKind { Error, Warning, Information, Question };
+enum class MessageBoxButtons { Ok, OkCancel, YesNo };
+enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
+
+// Everything the platform delivers to the engine. Coordinates are
+// picture-area coordinates (0..799, 0..599) whatever the window's scale.
+class PlatformHandler {
+ public:
+  virtual ~PlatformHandler() = default;
+  virtual void OnMouseDown(MouseButton button, int x, int y) = 0;
+  virtual void OnMouseMove(int x, int y) = 0;
+  virtual void OnMouseUp(MouseButton button, int x, int y) = 0;
+  // A key went down (any key, printable ones included, with `ch` set to
+  // the character for Key::Character); `ctrl` tells whether Ctrl is held.
+  virtual void OnKeyDown(Key key, char ch, bool ctrl) = 0;
+  // A printable character was typed (after OnKeyDown of the same key).
+  virtual void OnKeyPress(char ch) = 0;
+  // Positive: the wheel turned away from the user.
+  virtual void OnMouseWheel(int delta) = 0;
+  // The window's close button (or the headless `close` action).
+  virtual void OnCloseRequest() = 0;
+  // The 55 ms timer.
+  virtual void OnTimerTick() = 0;
+  // The window needs its picture area drawn again.
+  virtual void OnPaint() = 0;
+  virtual void OnFocusChange(bool focused) = 0;
+  // The state dump of the headless mode (one JSON object).
+  virtual std::string DumpState() = 0;
+};
+
+// The mixer the audio output pulls from. The SDL front end calls Mix on
+// its audio thread; the headless mode calls it as virtual time passes.
+class AudioSource {
+ public:
+  virtual ~AudioSource() = default;
+  // Fills `frames` stereo frames of 16-bit samples (left, right).
+  virtual void Mix(int16_t* out, int frames) = 0;
+};
+
+// Where the window sits on the screen: a framed window with the menu strip,
+// exclusive full screen, or a borderless window at the top-left corner.
+enum class DisplayMode { Window, FullScreen, Borderless };
+
+class Platform {
+ public:
+  static constexpr int kPictureWidth = 800;
+  static constexpr int kPictureHeight = 600;
+  static constexpr int kMenuStripHeight = 24;
+  static constexpr uint32_t kTimerPeriodMs = 55;
+
+  virtual ~Platform() = default;
+
+  virtual void SetHandler(PlatformHandler* handler) = 0;
+
+  // Milliseconds since the platform started (virtual in headless mode).
+  virtual uint64_t NowMs() = 0;
+  // Sleeps until NowMs() >= t (returns at once when it already is).
+  virtual void SleepUntil(uint64_t t) = 0;
+  void SleepMs(uint32_t ms) { SleepUntil(NowMs() + ms); }
+
+  // Delivers pending input, close requests and repaints, and at most one
+  // timer tick when one is due: ticks never pile up.
+  virtual void PumpMessages() = 0;
+  // True once the program should end its loop (a quit, or the window gone).
+  virtual bool Finished() const = 0;
+  // Ends the run: the main loop stops after the current pass.
+  virtual void RequestExit() = 0;
+
+  // The picture area. The engine draws into it and marks what changed.
+  virtual Picture& PaintBox() = 0;
+  virtual void Invalidate(const Rect& area) = 0;
+  void InvalidateAll() { Invalidate({0, 0, kPictureWidth, kPictureHeight}); }
+  // Shows what was invalidated since the last present.
+  virtual void Present() = 0;
+
+  // The window. The title is UTF-8.
+  virtual void SetTitle(const std::string& utf8Title) = 0;
+  // Moves the picture on the screen by (dx, dy) pixels (screen shakes).
+  virtual void SetPictureOffset(int dx, int dy) = 0;
+  // Returns false when the mode could not be set (the window stays).
+  virtual bool SetDisplayMode(DisplayMode mode) = 0;
+  virtual DisplayMode CurrentDisplayMode() const = 0;
+  // Width of the screen the window is on, in pixels.
+  virtual int ScreenWidth() const = 0;
+  // Shows or hides the menu strip above the picture area.
+  virtual void SetMenuStripVisible(bool visible) = 0;
+
+  // The pointer, in picture-area coordinates.
+  virtual void GetPointer(int& x, int& y) = 0;
+  virtual void WarpPointer(int x, int y) = 0;
+
+  // Audio output. OpenAudio returns the device's sample rate, or 0 when
+  // there is no device (everything then stays silent). Mix calls are
+  // serialised with LockAudio/UnlockAudio.
+  virtual int OpenAudio(AudioSource* source) = 0;
+  virtual void CloseAudio() = 0;
+  virtual void LockAudio() = 0;
+  virtual void UnlockAudio() = 0;
+
+  // A modal message box; caption and text in UTF-8.
+  virtual MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text,
+                                          MessageBoxKind kind, MessageBoxButtons buttons) = 0;
+};
+
+}  // namespace vellum

@@ -1,0 +1,7 @@
+#include "commands.h"
+
+namespace vlmtool {
+
+std::vector<Command> PictureCommands() { return {}; }
+
+}  // namespace vlmtool

@@ -1,0 +1,56 @@
+// Every setting the engine reads at start-up, with its default. Strings are
+// CP932, as the engine keeps all game text.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "settings/settings_store.h"
+
+namespace vellum {
+
+struct Settings {
+  std::string cdDir = "NULL";  // CDDir: second folder for some archives
+  std::string gameDir;         // GameDir: "NULL" means setup has not run
+  int left = -1, top = -1;     // Left, Top: -1 when absent (centre)
+  int bgmEnabled = 1;          // BGM_ENA
+  int seEnabled = 1;           // SE_ENA
+  int seEnabled2 = 1;          // SE_ENA2
+  int rightClickMode = 4;      // RightClickMode
+  int delay = 0;               // Delay
+  int gMode = 0;               // GMode
+  int sMode = 0;               // SMode
+  int clear = 0;               // Clear
+  int seen = 1;                // Seen
+  int skipMode = 0;            // SkipMode
+  int breakOnSelect = 1;       // BreakonSelect
+  int memorySaveMode = 0;      // MemorySaveMode
+  std::string fontName;        // FontName (default "ＭＳ 明朝" in CP932)
+  int directSoundGlobal = 0;   // DirectSoundGlobal
+  int datePanel = 1;           // DatePanel
+  int txwStyle = 1;            // TXWStyle
+  int cvThrough = 0;           // CV_THROUGH
+  int cv1 = 1, cv2 = 1;        // CV1, CV2
+  std::array<int, 5> se{1, 1, 1, 1, 1};  // SE0..SE4
+  int vol1 = 0;                // Vol1 voice
+  int vol2 = -1200;            // Vol2 effects
+  int vol3 = -1800;            // Vol3 music
+  int vol4 = -800;             // Vol4 the rest
+  int fontAA = 0;              // FONTAA
+  int fontSize = 16;           // FONTSIZE
+  int fontBold = 0;            // FONTBOLD
+  std::array<std::string, 7> names;  // Name1..Name7
+  int lastSaveSlot = 0;        // LastSaveSlot
+  std::array<int, 10> gv{};    // GV00..GV09
+  int txbgR = 0, txbgG = 0, txbgB = 0, txbgA = 100;  // TXBG_R/G/B/A
+
+  // The defaults of Name1..Name7 and FontName, in CP932.
+  static Settings Defaults();
+  // FormCreate's first read: CDDir and GameDir (`currentDir` is the default
+  // of GameDir, with a trailing separator).
+  void ReadInstallPaths(const SettingsStore& store, const std::string& currentDir);
+  // The start-up read of every other value, in table order.
+  void ReadAll(const SettingsStore& store);
+};
+
+}  // namespace vellum

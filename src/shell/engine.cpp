@@ -59,6 +59,7 @@ void Engine::Create() {
 
 void Engine::StartupRoutine() {
   random_.Seed(options_.seed ? *options_.seed : uint32_t(std::time(nullptr)));
+  for (int i = 0; i < 200; ++i) vars_.SetS(i, 0);
   run_.SoundDevicePresent = true;
 
   // Without the script archive nothing can run: say so once and close at
@@ -87,6 +88,30 @@ void Engine::StartupRoutine() {
 }
 
 void Engine::ApplyStartValues() {
+  // A fresh store: flags, the unlock sets and V000..V999.
+  vars_.ClearFlags(FlagSet::F);
+  vars_.ClearFlags(FlagSet::E);
+  vars_.ClearFlags(FlagSet::Cg);
+  vars_.ClearFlags(FlagSet::Recollection);
+  vars_.ClearV();
+  vars_.SetS(100, settings_.clear);
+  vars_.SetS(50, settings_.datePanel);
+  vars_.SetS(51, settings_.txwStyle);
+  for (int i = 0; i < 10; ++i) vars_.SetG(i, settings_.gv[size_t(i)]);
+
+  vars_.SetS(0, 3);  // the menu bar in its title state
+  vars_.SetS(5, 0);
+  vars_.SetS(8, 8);
+  vars_.SetS(20, 250);
+  vars_.SetS(21, 550);
+  vars_.SetS(27, 5);
+  // Character x-centres for one, two, three and four positions.
+  static constexpr int kCentres[] = {400, 250, 550, 200, 400, 600, 100, 300, 500, 700};
+  for (int i = 0; i < 10; ++i) vars_.SetS(80 + i, kCentres[i]);
+  vars_.SetS(150, 0);
+  vars_.SetS(151, 0);
+  vars_.SetS(152, 0);
+  vars_.SetS(153, 0);
   run_.WindowShown = false;
   run_.SystemMenuOpen = 0;
   run_.BacklogOpen = false;
@@ -94,10 +119,14 @@ void Engine::ApplyStartValues() {
   run_.EffectInterrupt = 0;
   scene_->BackgroundName.clear();
   scene_->LastPictureName.clear();
+
+  // $0..$9 cleared, then the seven configured names.
+  for (int i = 0; i < 10; ++i) vars_.SetName(i, "");
+  for (int i = 0; i < 7; ++i) vars_.SetName(i, settings_.names[size_t(i)]);
 }
 
-int Engine::AutoPlaySpeed() const { return 0; }
-bool Engine::FullScreenTextMode() const { return false; }
+int Engine::AutoPlaySpeed() const { return vars_.S(26); }
+bool Engine::FullScreenTextMode() const { return vars_.S(150) != 0; }
 
 void Engine::ResetRunState() {
   run_.CharDelay = 1;
@@ -316,12 +345,94 @@ void Engine::WriteDumpRunState(JsonWriter& json) {
   i("TimerTicks", run_.TimerTicks);
 }
 
+void Engine::WriteDumpVariables(JsonWriter& json) {
+  // Values as objects of their non-zero cells (index to value).
+  auto cells = [&](const char* name, int count, auto get) {
+    json.Key(name);
+    json.BeginObject();
+    for (int i = 0; i < count; ++i) {
+      if (int32_t v = get(i); v != 0) {
+        json.Key(std::to_string(i));
+        json.Int(v);
+      }
+    }
+    json.EndObject();
+  };
+  cells("V", Variables::kVCount, [&](int i) { return vars_.V(i); });
+  cells("S", Variables::kSCount, [&](int i) { return vars_.S(i); });
+  json.Key("G");
+  json.BeginArray();
+  for (int i = 0; i < Variables::kGCount; ++i) json.Int(vars_.G(i));
+  json.EndArray();
+  auto flags = [&](const char* name, FlagSet set) {
+    json.Key(name);
+    json.BeginArray();
+    for (int i = 0; i < Variables::AddressableBits(set); ++i)
+      if (vars_.TestFlag(set, i)) json.Int(i);
+    json.EndArray();
+  };
+  flags("F", FlagSet::F);
+  flags("E", FlagSet::E);
+  flags("T", FlagSet::T);
+  json.Key("strings");
+  json.BeginArray();
+  for (int i = 0; i < Variables::kNameEntries; ++i) json.String(Cp932ToUtf8Lossy(vars_.Name(i)));
+  json.EndArray();
+}
+
+void Engine::WriteDumpSettings(JsonWriter& json) {
+  // The settings as the engine read them, under their stored names.
+  const vellum::Settings& c = settings_;
+  json.Key("settings");
+  json.BeginObject();
+  auto i = [&](const std::string& name, int v) {
+    json.Key(name);
+    json.Int(v);
+  };
+  auto str = [&](const char* name, const std::string& v) {
+    json.Key(name);
+    json.String(Cp932ToUtf8Lossy(v));
+  };
+  str("CDDir", c.cdDir);
+  str("GameDir", c.gameDir);
+  i("BGM_ENA", c.bgmEnabled);
+  i("SE_ENA", c.seEnabled);
+  i("SE_ENA2", c.seEnabled2);
+  i("RightClickMode", c.rightClickMode);
+  i("Delay", c.delay);
+  i("GMode", c.gMode);
+  i("SMode", c.sMode);
+  i("Clear", c.clear);
+  i("Seen", c.seen);
+  i("SkipMode", c.skipMode);
+  i("BreakonSelect", c.breakOnSelect);
+  i("MemorySaveMode", c.memorySaveMode);
+  str("FontName", c.fontName);
+  i("DirectSoundGlobal", c.directSoundGlobal);
+  i("DatePanel", c.datePanel);
+  i("TXWStyle", c.txwStyle);
+  i("CV_THROUGH", c.cvThrough);
+  i("CV1", c.cv1);
+  i("CV2", c.cv2);
+  for (int k = 0; k < 5; ++k) i("SE" + std::to_string(k), c.se[size_t(k)]);
+  i("Vol1", c.vol1);
+  i("Vol2", c.vol2);
+  i("Vol3", c.vol3);
+  i("Vol4", c.vol4);
+  i("FONTAA", c.fontAA);
+  i("FONTSIZE", c.fontSize);
+  i("FONTBOLD", c.fontBold);
+  i("LastSaveSlot", c.lastSaveSlot);
+  json.EndObject();
+}
+
 std::string Engine::DumpState() {
   JsonWriter json;
   json.BeginObject();
   json.Key("time_ms");
   json.Int(int64_t(platform_.NowMs()));
   WriteDumpRunState(json);
+  WriteDumpVariables(json);
   json.Key("ScriptName");
   json.String(Cp932ToUtf8Lossy(interpreter_->ScriptName));
   json.Key("TextCol");
@@ -330,6 +441,7 @@ std::string Engine::DumpState() {
   json.Int(messageWindow_->TextRow);
   json.Key("background");
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
+  WriteDumpSettings(json);
   json.Key("messages");
   json.BeginArray();
   for (const auto& m : messages_) {

@@ -12,6 +12,7 @@
 
 #include "archive/archives.h"
 #include "common/random.h"
+#include "script/variables.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
@@ -85,6 +86,7 @@ class Engine : public PlatformHandler {
   SettingsStore& Store() { return store_; }
   vellum::Settings& Settings() { return settings_; }
   RandomSource& Random() { return random_; }
+  Variables& Vars() { return vars_; }
   vellum::Scene& Scene() { return *scene_; }
   vellum::Interpreter& Interpreter() { return *interpreter_; }
   vellum::MessageWindow& MessageWindow() { return *messageWindow_; }
@@ -110,6 +112,8 @@ class Engine : public PlatformHandler {
   void OpeningStep();
   void ApplyStartValues();
   void WriteDumpRunState(class JsonWriter& json);
+  void WriteDumpVariables(class JsonWriter& json);
+  void WriteDumpSettings(class JsonWriter& json);
   // S026 (auto-play speed, 0 off) and S150 (full-screen text mode).
   int AutoPlaySpeed() const;
   bool FullScreenTextMode() const;
@@ -121,6 +125,7 @@ class Engine : public PlatformHandler {
   SettingsStore store_;
   vellum::Settings settings_;
   RandomSource random_;
+  Variables vars_;
   std::unique_ptr<vellum::Scene> scene_;
   std::unique_ptr<vellum::Interpreter> interpreter_;
   std::unique_ptr<vellum::MessageWindow> messageWindow_;

@@ -131,3 +131,37 @@ TEST(Headless, AudioOutIsAWaveOfTheRunsLength) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(Startup, StartValuesAndSettingsReachTheVariables) {
+  Game game;
+  WriteText(game.Config(),
+            "[FARSTEAD]\n"
+            "Vol2=abc\n"
+            "clear=4\n"  // names compare without case
+            "DatePanel=0\n"
+            "TXWStyle=2\n"
+            "Name2=翔太\n"
+            "GV03=-7\n");
+  ASSERT_EQ(game.Play("0 dump " + game.File("d.json").string() + "\n100 quit\n").exitCode, 0);
+  Json d = ReadDump(game.File("d.json"));
+  const Json& s = d["S"];
+  const std::pair<const char*, int> expected[] = {
+      {"0", 3},    {"8", 8},    {"20", 250}, {"21", 550}, {"27", 5},   {"80", 400},
+      {"81", 250}, {"82", 550}, {"83", 200}, {"84", 400}, {"85", 600}, {"86", 100},
+      {"87", 300}, {"88", 500}, {"89", 700}, {"100", 4},  {"51", 2},
+  };
+  for (const auto& [cell, value] : expected) EXPECT_EQ(s[cell].Int(), value) << "S" << cell;
+  EXPECT_FALSE(s.Has("50"));  // DatePanel=0 leaves S050 at zero
+  EXPECT_EQ(d["G"][3].Int(), -7);
+  const char* names[] = {"真城", "翔太", "真城", "槙野", "沙耶香", "沙耶香", "俺", ""};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(d["strings"][size_t(i)].string, names[i]) << "$" << i;
+  EXPECT_EQ(d["settings"]["Vol2"].Int(), -1200);
+  EXPECT_EQ(d["settings"]["Vol3"].Int(), -1800);
+  EXPECT_EQ(d["settings"]["FontName"].string, "ＭＳ 明朝");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -134,8 +134,6 @@ class Engine : public PlatformHandler {
   std::vector<MessageRecord> messages_;
   bool dataMissing_ = false;  // vg_data.vlm was not found
   bool closed_ = false;       // the window has been closed
-  // Window geometry remembered by EnterFullScreen.
-  DisplayMode savedMode_ = DisplayMode::Window;
 };
 
 }  // namespace vellum

@@ -20,10 +20,17 @@
 
 namespace vellum {
 
+class BacklogView;
+class Choices;
+class Input;
 class Interpreter;
 class MessageWindow;
+class ModeInput;
+class QuickButtons;
+class SaveDialog;
 class Scene;
 class Sound;
+class SystemMenu;
 
 struct EngineOptions {
   std::filesystem::path gameDir = ".";  // where the archives lie
@@ -91,6 +98,14 @@ class Engine : public PlatformHandler {
   vellum::Interpreter& Interpreter() { return *interpreter_; }
   vellum::MessageWindow& MessageWindow() { return *messageWindow_; }
   vellum::Sound& Sound() { return *sound_; }
+  vellum::Input& Input() { return *input_; }
+  vellum::SystemMenu& SystemMenu() { return *systemMenu_; }
+  vellum::QuickButtons& QuickButtons() { return *quickButtons_; }
+  vellum::BacklogView& BacklogView() { return *backlogView_; }
+  vellum::Choices& Choices() { return *choices_; }
+  vellum::SaveDialog& SaveDialog() { return *saveDialog_; }
+  // The input side of the extra mode numbered as EngineMode.
+  ModeInput& Mode(int engineMode);
 
   const std::vector<MessageRecord>& Messages() const { return messages_; }
 
@@ -130,6 +145,13 @@ class Engine : public PlatformHandler {
   std::unique_ptr<vellum::Interpreter> interpreter_;
   std::unique_ptr<vellum::MessageWindow> messageWindow_;
   std::unique_ptr<vellum::Sound> sound_;
+  std::unique_ptr<vellum::Input> input_;
+  std::unique_ptr<vellum::SystemMenu> systemMenu_;
+  std::unique_ptr<vellum::QuickButtons> quickButtons_;
+  std::unique_ptr<vellum::BacklogView> backlogView_;
+  std::unique_ptr<vellum::Choices> choices_;
+  std::unique_ptr<vellum::SaveDialog> saveDialog_;
+  std::unique_ptr<ModeInput> noMode_;
 
   std::vector<MessageRecord> messages_;
   bool dataMissing_ = false;  // vg_data.vlm was not found

@@ -11,5 +11,7 @@ void MessageWindow::OpenPage() {
 }
 
 void MessageWindow::AnimateClickIcon() {}
+void MessageWindow::EraseClickIcon() {}
+void MessageWindow::RecomposeScreen() {}
 
 }  // namespace vellum

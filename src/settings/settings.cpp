@@ -31,7 +31,7 @@ void Settings::ReadAll(const SettingsStore& store) {
   auto readInt = [&](const char* name, int& field, int defaultValue) {
     field = store.ReadInt(name, defaultValue);
   };
-  char name[16];
+  char name[32];
 
   readInt("Left", left, d.left);
   readInt("Top", top, d.top);
@@ -55,7 +55,7 @@ void Settings::ReadAll(const SettingsStore& store) {
   readInt("CV1", cv1, d.cv1);
   readInt("CV2", cv2, d.cv2);
   for (size_t i = 0; i < se.size(); ++i) {
-    std::snprintf(name, sizeof name, "SE%zu", i);
+    std::snprintf(name, sizeof name, "SE%d", int(i));
     readInt(name, se[i], d.se[i]);
   }
   readInt("Vol1", vol1, d.vol1);
@@ -66,12 +66,12 @@ void Settings::ReadAll(const SettingsStore& store) {
   readInt("FONTSIZE", fontSize, d.fontSize);
   readInt("FONTBOLD", fontBold, d.fontBold);
   for (size_t i = 0; i < names.size(); ++i) {
-    std::snprintf(name, sizeof name, "Name%zu", i + 1);
+    std::snprintf(name, sizeof name, "Name%d", int(i) + 1);
     names[i] = store.ReadStr(name, d.names[i]);
   }
   readInt("LastSaveSlot", lastSaveSlot, d.lastSaveSlot);
   for (size_t i = 0; i < gv.size(); ++i) {
-    std::snprintf(name, sizeof name, "GV%02zu", i);
+    std::snprintf(name, sizeof name, "GV%02d", int(i));
     readInt(name, gv[i], d.gv[i]);
   }
   readInt("TXBG_R", txbgR, d.txbgR);

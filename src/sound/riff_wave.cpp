@@ -66,6 +66,15 @@ std::optional<PcmClip> ConvertToPcm(const RiffWave& wave) {
       clip.samples[i] = int16_t(LoadLE16(&wave.data[2 * i]));
     return clip;
   }
+  if (f.formatTag == 1 && f.bitsPerSample == 8 && (f.channels == 1 || f.channels == 2)) {
+    // Unsigned 8-bit widens by a shift, as the sound card took it.
+    clip.rate = int(f.samplesPerSec);
+    clip.channels = f.channels;
+    clip.samples.resize(wave.data.size());
+    for (size_t i = 0; i < clip.samples.size(); ++i)
+      clip.samples[i] = int16_t((int(wave.data[i]) - 128) * 256);
+    return clip;
+  }
   auto converted = ConvertWaveToPcm16(wave.formatChunk, wave.data);
   if (!converted) return std::nullopt;
   clip.rate = converted->rate;

@@ -23,8 +23,8 @@ struct RiffWave {
 // both, or a chunk it needs runs past the entry.
 std::optional<RiffWave> ParseRiffWave(ByteSpan entry);
 
-// 16-bit PCM of one or two channels is taken as it is; everything else goes
-// through the platform's WAVE converter. Nothing when it cannot convert.
+// 16-bit PCM of one or two channels is taken as it is and 8-bit PCM widened;
+// everything else goes through the platform's WAVE converter. Nothing when it cannot convert.
 std::optional<PcmClip> ConvertToPcm(const RiffWave& wave);
 
 // ParseRiffWave then ConvertToPcm.

@@ -2,6 +2,7 @@
 // checked byte for byte with hand-made glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>

@@ -82,8 +82,7 @@ FontLocator::FontLocator(const std::vector<std::filesystem::path>& files)
     : impl_(std::make_unique<Impl>()) {
   impl_->config.reset(FcConfigCreate());
   if (!impl_->config) return;
-  for (const auto& file : files)
-    FcConfigAppFontAddFile(impl_->config.get(), U8(file.string()));
+  for (const auto& file : files) FcConfigAppFontAddFile(impl_->config.get(), U8(file.string()));
 }
 
 FontLocator::~FontLocator() = default;
@@ -91,10 +90,11 @@ FontLocator::~FontLocator() = default;
 std::string FamilyForFaceName(std::string_view cp932Name) {
   // The original's faces and their IPA counterparts (names in CP932).
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kMapped{{
-      {"\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9", "IPAMincho"},                        // ＭＳ 明朝
-      {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAGothic"},        // ＭＳ ゴシック
-      {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAPGothic"},  // ＭＳ Ｐゴシック
-      {"\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9", "IPAPMincho"},              // ＭＳ Ｐ明朝
+      {"\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9", "IPAMincho"},                  // ＭＳ 明朝
+      {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAGothic"},  // ＭＳ ゴシック
+      {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E",
+       "IPAPGothic"},                                                  // ＭＳ Ｐゴシック
+      {"\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9", "IPAPMincho"},  // ＭＳ Ｐ明朝
   }};
   for (const auto& [name, family] : kMapped)
     if (cp932Name == name) return std::string(family);

@@ -26,7 +26,7 @@ inline constexpr std::string_view kFallbackFamily = "IPAMincho";
 std::string FamilyForFaceName(std::string_view cp932Name);
 
 struct ResolvedFont {
-  std::string family;            // the family found (UTF-8)
+  std::string family;  // the family found (UTF-8)
   FontFile regular;
   std::optional<FontFile> bold;  // the family's own bold face, when installed
   bool fellBack = false;         // the asked-for family was not installed

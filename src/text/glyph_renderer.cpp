@@ -17,9 +17,11 @@ constexpr int kScreenHeight = 600;
 char32_t DecodeSingleUtf8(std::string_view s) {
   if (s.empty()) return 0;
   const auto b = [&](size_t i) { return uint8_t(s[i]); };
-  size_t length = b(0) < 0x80 ? 1 : (b(0) >> 5) == 0x6 ? 2 : (b(0) >> 4) == 0xE ? 3
-                 : (b(0) >> 3) == 0x1E                   ? 4
-                                                         : 0;
+  size_t length = b(0) < 0x80           ? 1
+                  : (b(0) >> 5) == 0x6  ? 2
+                  : (b(0) >> 4) == 0xE  ? 3
+                  : (b(0) >> 3) == 0x1E ? 4
+                                        : 0;
   if (length == 0 || length != s.size()) return 0;
   if (length == 1) return b(0);
   char32_t cp = b(0) & (0x7F >> length);
@@ -127,7 +129,8 @@ std::unique_ptr<GlyphRenderer> GlyphRenderer::Create(const FontLocator& locator,
                                                      std::string* error) {
   std::optional<ResolvedFont> font = locator.Resolve(cp932FaceName, error);
   if (!font) return nullptr;
-  auto rasteriser = FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
+  auto rasteriser =
+      FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
   if (!rasteriser) return nullptr;
   return std::make_unique<GlyphRenderer>(std::move(rasteriser), settings);
 }
@@ -136,7 +139,8 @@ bool GlyphRenderer::SetFace(const FontLocator& locator, std::string_view cp932Fa
                             std::string* error) {
   std::optional<ResolvedFont> font = locator.Resolve(cp932FaceName, error);
   if (!font) return false;
-  auto rasteriser = FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
+  auto rasteriser =
+      FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
   if (!rasteriser) return false;
   SetRasteriser(std::move(rasteriser));
   return true;
@@ -166,8 +170,8 @@ bool GlyphRenderer::IsCached(uint16_t code) const {
   return std::find(cacheCodes_.begin(), cacheCodes_.end(), code) != cacheCodes_.end();
 }
 
-bool GlyphRenderer::RasteriseCell(uint16_t code, int points, std::span<uint8_t> cell,
-                                  int cellWidth, int cellHeight) const {
+bool GlyphRenderer::RasteriseCell(uint16_t code, int points, std::span<uint8_t> cell, int cellWidth,
+                                  int cellHeight) const {
   // The ascent is the one of the font the glyph is drawn with. (Reading it
   // before the new font was attached put the first glyph after a change of
   // font at the old font's height.)
@@ -245,8 +249,7 @@ void GlyphRenderer::DrawPlain(Picture& picture, int x, int y) const {
 }
 
 Rect GlyphRenderer::DrawGlyphToScreen(Picture& composed, std::span<Picture* const> frames,
-                                      const Picture& shown, Picture& paintBox, int x,
-                                      int y) const {
+                                      const Picture& shown, Picture& paintBox, int x, int y) const {
   DrawGlyph(composed, x, y);
   for (Picture* frame : frames) DrawGlyph(*frame, x, y);
   paintBox.CopyFrom(shown, x, y, kSmallCellWidth, kSmallCellHeight, x, y);

@@ -30,11 +30,13 @@ inline constexpr int kGlyphCacheCapacity = 1000;
 // The text colours, chosen by colour number AND 7 (0xBBGGRR): white, green,
 // red, purple, yellow, blue, aqua, silver.
 inline constexpr std::array<Colour, 8> kTextColours{0xFFFFFF, 0x008000, 0x0000FF, 0x800080,
-                                                   0x00FFFF, 0xFF0000, 0xFFFF00, 0xC0C0C0};
+                                                    0x00FFFF, 0xFF0000, 0xFFFF00, 0xC0C0C0};
 
 // A CP932 lead byte (0x81..0x9F, 0xE0..0xFC): the byte starts a
 // two-byte character code.
-inline bool IsDbcsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsDbcsLeadByte(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 // The character code of the character at the start of `bytes`: lead × 256
 // + trail for a two-byte character (a missing trail byte counts as 0), else
 // the single byte; 0 for no bytes.

@@ -13,9 +13,9 @@ namespace vellum {
 // One rasterised character. Samples are rows of `width` bytes: grey
 // levels 0..64, or 0 and 64 only when rendered without anti-aliasing.
 struct GreyGlyph {
-  int width = 0, height = 0;      // black box in pixels
-  int originX = 0, originY = 0;   // left edge from the pen; top edge above the baseline
-  std::vector<uint8_t> samples;   // height rows of width bytes
+  int width = 0, height = 0;     // black box in pixels
+  int originX = 0, originY = 0;  // left edge from the pen; top edge above the baseline
+  std::vector<uint8_t> samples;  // height rows of width bytes
 
   // Bytes the outline call asks for this bitmap: rows padded to 4 bytes.
   int BufferSize() const { return ((width + 3) & ~3) * height; }

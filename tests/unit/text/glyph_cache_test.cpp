@@ -96,11 +96,11 @@ TEST(GlyphCacheTest, CharacterCodesAndTheirCodePoints) {
   };
   const Case cases[] = {
       {"A", 0x41, U'A'},
-      {"\xB1", 0xB1, U'\uFF71'},           // half-width katakana: one byte
-      {"\x82\xA0", 0x82A0, U'\u3042'},     // あ
-      {"\xE0\x40", 0xE040, U'\u6F3E'},     // 漾: second lead-byte range
+      {"\xB1", 0xB1, U'\uFF71'},        // half-width katakana: one byte
+      {"\x82\xA0", 0x82A0, U'\u3042'},  // あ
+      {"\xE0\x40", 0xE040, U'\u6F3E'},  // 漾: second lead-byte range
       {"\x81\x40", 0x8140, U'\u3000'},
-      {"\x81", 0x8100, 0},                 // lead byte without its trail
+      {"\x81", 0x8100, 0},  // lead byte without its trail
       {"", 0, 0},
   };
   for (const Case& c : cases) {

@@ -61,11 +61,11 @@ TEST(GlyphCellTest, DropsPixelsOutsideTheCell) {
   };
   const int ascent = 18;
   const Case cases[] = {
-      {SolidGlyph(2, 1, -1, 5, ascent), {{5, 0, 255}}},    // left edge
-      {SolidGlyph(2, 1, 23, 5, ascent), {{5, 23, 255}}},   // right edge
-      {SolidGlyph(1, 2, 4, -1, ascent), {{0, 4, 255}}},    // top edge
-      {SolidGlyph(1, 2, 4, 27, ascent), {{27, 4, 255}}},   // bottom edge
-      {SolidGlyph(1, 1, 30, 40, ascent), {}},              // wholly outside
+      {SolidGlyph(2, 1, -1, 5, ascent), {{5, 0, 255}}},   // left edge
+      {SolidGlyph(2, 1, 23, 5, ascent), {{5, 23, 255}}},  // right edge
+      {SolidGlyph(1, 2, 4, -1, ascent), {{0, 4, 255}}},   // top edge
+      {SolidGlyph(1, 2, 4, 27, ascent), {{27, 4, 255}}},  // bottom edge
+      {SolidGlyph(1, 1, 30, 40, ascent), {}},             // wholly outside
   };
   for (const Case& c : cases) {
     FakeRasteriser fake;
@@ -86,9 +86,9 @@ TEST(GlyphCellTest, BitmapsAsLargeAsTheCellBufferStayBlankAndUncached) {
     bool large, drawn;
   };
   const Case cases[] = {
-      {24, 27, false, true},  {24, 28, false, false}, {21, 28, false, false},
-      {20, 28, false, true},  {0, 0, false, false},   {56, 63, true, true},
-      {56, 64, true, false},  {53, 64, true, false},  {52, 64, true, true},
+      {24, 27, false, true}, {24, 28, false, false}, {21, 28, false, false},
+      {20, 28, false, true}, {0, 0, false, false},   {56, 63, true, true},
+      {56, 64, true, false}, {53, 64, true, false},  {52, 64, true, true},
   };
   for (const Case& c : cases) {
     FakeRasteriser fake;
@@ -195,8 +195,8 @@ TEST(GlyphCellTest, ClippedDrawsMatchTheSameDrawOnALargerPicture) {
     whole.Fill(0x406080);
     draw(whole, 40, 40);
     // Windows cutting the cell at each side, and one holding it whole.
-    const Rect windows[] = {{50, 50, 20, 20}, {30, 30, 20, 20}, {30, 60, 70, 10},
-                            {62, 30, 40, 70}, {0, 0, 120, 120}};
+    const Rect windows[] = {
+        {50, 50, 20, 20}, {30, 30, 20, 20}, {30, 60, 70, 10}, {62, 30, 40, 70}, {0, 0, 120, 120}};
     for (const Rect& w : windows) {
       Picture part(w.w, w.h);
       part.Fill(0x406080);
@@ -219,7 +219,8 @@ TEST(GlyphCellTest, RowsFromScreenRowSixHundredDownAreNeverWritten) {
   renderer->DrawGlyph(picture, 10, 590);
   renderer->DrawLargeGlyph(picture, 40, 560);
   for (int y = 600; y < 680; ++y)
-    for (int x = 0; x < 100; ++x) ASSERT_EQ(picture.PixelAt(x, y), Colour(0xFFFFFF)) << x << "," << y;
+    for (int x = 0; x < 100; ++x)
+      ASSERT_EQ(picture.PixelAt(x, y), Colour(0xFFFFFF)) << x << "," << y;
   EXPECT_NE(picture.PixelAt(15, 599), Colour(0xFFFFFF));
   EXPECT_NE(picture.PixelAt(45, 599), Colour(0xFFFFFF));
 }
@@ -232,7 +233,8 @@ TEST(GlyphCellTest, EveryGlyphTakesTheAscentOfTheFontItIsDrawnWith) {
   fake.defaultGlyph = GreyGlyph{1, 1, 0, 10, {64}};
   auto renderer = MakeRenderer(fake, {.fontSize = 16});
   renderer->RasteriseSmallGlyph(0x829F);  // ぁ, the first glyph of the prepared set
-  EXPECT_EQ(NonZero(renderer->GlyphMask(), kSmallCellWidth), (std::vector<CellPixel>{{10, 0, 255}}));
+  EXPECT_EQ(NonZero(renderer->GlyphMask(), kSmallCellWidth),
+            (std::vector<CellPixel>{{10, 0, 255}}));
 
   // After a change of size the prepared set, ぁ first, sits at the new
   // font's height, exactly as in a renderer started at that size.
@@ -245,9 +247,11 @@ TEST(GlyphCellTest, EveryGlyphTakesTheAscentOfTheFontItIsDrawnWith) {
 
   // Enlarged glyphs likewise take the ascent of the size asked for.
   renderer->RasteriseLargeGlyph("A", 22);
-  EXPECT_EQ(NonZero(renderer->LargeGlyphMask(), kLargeCellWidth), (std::vector<CellPixel>{{17, 0, 255}}));
+  EXPECT_EQ(NonZero(renderer->LargeGlyphMask(), kLargeCellWidth),
+            (std::vector<CellPixel>{{17, 0, 255}}));
   renderer->RasteriseLargeGlyph("A", 30);
-  EXPECT_EQ(NonZero(renderer->LargeGlyphMask(), kLargeCellWidth), (std::vector<CellPixel>{{27, 0, 255}}));
+  EXPECT_EQ(NonZero(renderer->LargeGlyphMask(), kLargeCellWidth),
+            (std::vector<CellPixel>{{27, 0, 255}}));
 }
 
 TEST(GlyphCellTest, CentredTextStepsTenPixelsPerByteOrNineFromTwentyEightBytes) {
@@ -264,7 +268,10 @@ TEST(GlyphCellTest, CentredTextStepsTenPixelsPerByteOrNineFromTwentyEightBytes) 
     return xs;
   };
   // "AB亜C": n = 5, first bytes at 1, 2, 3 and 5: x = 300 + 10·i − 25.
-  EXPECT_EQ(drawnAt("AB\x88\x9F" "C", 300), (std::vector<int>{285, 295, 305, 325}));
+  EXPECT_EQ(drawnAt("AB\x88\x9F"
+                    "C",
+                    300),
+            (std::vector<int>{285, 295, 305, 325}));
   // A NUL ends the text.
   EXPECT_EQ(drawnAt(std::string_view("AB\0CD", 5), 300), (std::vector<int>{300, 310}));
   // 27 bytes still step by 10; 28 bytes step by 9: x = 400 + 9·i − 112.

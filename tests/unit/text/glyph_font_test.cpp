@@ -36,15 +36,16 @@ TEST(GlyphFontTest, FaceNamesMapToTheIpaFacesOrFallBackToMincho) {
     bool fellBack;
   };
   const Case cases[] = {
-      {std::string(kDefaultFaceName), "ipam.ttf", false},                       // ＭＳ 明朝
+      {std::string(kDefaultFaceName), "ipam.ttf", false},                           // ＭＳ 明朝
       {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "ipag.ttf", false},  // ＭＳ ゴシック
-      {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", "ipagp.ttf", false},  // ＭＳ Ｐゴシック
+      {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", "ipagp.ttf",
+       false},  // ＭＳ Ｐゴシック
       {"\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9", "ipamp.ttf", false},  // ＭＳ Ｐ明朝
-      {"IPAGothic", "ipag.ttf", false},                  // other names as they stand
+      {"IPAGothic", "ipag.ttf", false},                            // other names as they stand
       {"IPA\x83\x53\x83\x56\x83\x62\x83\x4E", "ipag.ttf", false},  // IPAゴシック, localised
       {"No Such Face", "ipam.ttf", true},
       {"", "ipam.ttf", true},
-      {"\x82", "ipam.ttf", true},                        // not CP932
+      {"\x82", "ipam.ttf", true},  // not CP932
   };
   FontLocator locator;
   for (const Case& c : cases) {
@@ -126,8 +127,8 @@ TEST(GlyphFontTest, FreeTypeBitmapsSitInTheCellByTheFontsAscent) {
       return box;
     };
     renderer->PrepareGlyph(bytes);
-    const Rect cell = inkBox(renderer->GlyphMask().data(), kSmallCellWidth, kSmallCellHeight,
-                             kSmallCellWidth);
+    const Rect cell =
+        inkBox(renderer->GlyphMask().data(), kSmallCellWidth, kSmallCellHeight, kSmallCellWidth);
     Rect ink = inkBox(glyph.samples.data(), glyph.width, glyph.height, glyph.width);
     const int row0 = ascent - glyph.originY + 2, column0 = glyph.originX;
     EXPECT_EQ(cell, (Rect{ink.x + column0, ink.y + row0, ink.w + column0, ink.h + row0})) << bytes;
@@ -159,7 +160,8 @@ TEST(GlyphFontTest, BoldThickensTheStrokes) {
   FontLocator locator;
   std::string error;
   auto regular = GlyphRenderer::Create(locator, kDefaultFaceName, {.fontSize = 16}, &error);
-  auto bold = GlyphRenderer::Create(locator, kDefaultFaceName, {.fontSize = 16, .bold = true}, &error);
+  auto bold =
+      GlyphRenderer::Create(locator, kDefaultFaceName, {.fontSize = 16, .bold = true}, &error);
   ASSERT_TRUE(regular && bold) << error;
   for (std::string_view bytes : {"\x90\xEC", "\x8C\xFB", "\x82\xA0"}) {  // 川 口 あ
     regular->PrepareGlyph(bytes);

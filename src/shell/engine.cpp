@@ -94,6 +94,7 @@ void Engine::StartupRoutine() {
   if (!dataMissing_) {
     archives_.OpenScriptArchives(options_.gameDir, options_.verbose);
     archives_.OpenDataArchives(options_.gameDir, settings_.cdDir, options_.verbose);
+    systemPictures_.LoadAll(archives_);
   }
 
   ResetRunState();

@@ -12,6 +12,7 @@
 
 #include "archive/archives.h"
 #include "common/random.h"
+#include "graphics/picture_loader.h"
 #include "script/variables.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -94,6 +95,11 @@ class Engine : public PlatformHandler {
   vellum::Settings& Settings() { return settings_; }
   RandomSource& Random() { return random_; }
   Variables& Vars() { return vars_; }
+  vellum::SystemPictures& SystemPictures() { return systemPictures_; }
+  // A picture by name from the picture archives; false leaves `out` as it was.
+  bool LoadPicture(std::string_view name, Picture& out) {
+    return vellum::LoadPicture(archives_, name, out);
+  }
   vellum::Scene& Scene() { return *scene_; }
   vellum::Interpreter& Interpreter() { return *interpreter_; }
   vellum::MessageWindow& MessageWindow() { return *messageWindow_; }
@@ -141,6 +147,7 @@ class Engine : public PlatformHandler {
   vellum::Settings settings_;
   RandomSource random_;
   Variables vars_;
+  vellum::SystemPictures systemPictures_;
   std::unique_ptr<vellum::Scene> scene_;
   std::unique_ptr<vellum::Interpreter> interpreter_;
   std::unique_ptr<vellum::MessageWindow> messageWindow_;

@@ -58,9 +58,12 @@ bool OpenFace(FT_Library library, const FontFile& file, SizedFace& out, std::str
 }  // namespace
 
 int PointsToPixels(int points) {
-  // The em height of a font asked for in points on a 96 dpi screen.
-  int scaled = points * 96;
-  return scaled >= 0 ? (scaled + 36) / 72 : -((-scaled + 36) / 72);
+  // The em height of a font asked for in points on a 96 dpi screen. A size
+  // no screen font has (a hand-edited setting) gives no glyphs at all
+  // rather than a bitmap of gigabytes.
+  const int64_t scaled = int64_t(points) * 96;
+  const int64_t pixels = scaled >= 0 ? (scaled + 36) / 72 : -((-scaled + 36) / 72);
+  return pixels > kMaxFontPixels ? 0 : int(pixels);
 }
 
 struct FreeTypeRasteriser::Impl {

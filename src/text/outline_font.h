@@ -40,7 +40,9 @@ struct FontFile {
 };
 
 // Pixels per em for a size in points at 96 dots per inch, rounded half
-// away from zero as the system's font mapper does.
+// away from zero as the system's font mapper does; 0 (nothing drawn) above
+// kMaxFontPixels.
+inline constexpr int kMaxFontPixels = 1024;
 int PointsToPixels(int points);
 
 // FreeType behind GlyphRasteriser. Bold takes the face's own bold file

@@ -287,3 +287,43 @@ TEST(GlyphCellTest, CentredTextStepsTenPixelsPerByteOrNineFromTwentyEightBytes) 
 
 }  // namespace
 }  // namespace vellum
+
+namespace vellum {
+namespace {
+
+TEST(GlyphCellTest, ScreenDrawsReachEveryFrameAndCopyOnlyTheCell) {
+  FakeRasteriser fake;
+  fake.glyphs[U'A'] = SolidGlyph(10, 10, 2, 4, fake.defaultAscent);
+  auto renderer = MakeRenderer(fake);
+  renderer->PrepareGlyph("A");
+  renderer->RasteriseLargeGlyph("A", 16);
+  Picture composed(800, 600), frame(800, 600), paintBox(800, 600);
+  composed.Fill(0x204060);
+  frame.Fill(0x605040);
+  paintBox.Fill(0x0000FF);
+  Picture* frames[] = {&frame};
+
+  // The paint box shows the cell of the current frame.
+  EXPECT_EQ(renderer->DrawGlyphToScreen(composed, frames, frame, paintBox, 790, 100),
+            (Rect{790, 100, 10, 28}));
+  Picture drawnOnFrame(800, 600);
+  drawnOnFrame.Fill(0x605040);
+  renderer->DrawGlyph(drawnOnFrame, 790, 100);
+  EXPECT_TRUE(frame == drawnOnFrame);
+  EXPECT_NE(composed.PixelAt(795, 108), Colour(0x204060));
+  Picture expectedBox(800, 600);
+  expectedBox.Fill(0x0000FF);
+  expectedBox.CopyFrom(frame, 790, 100, 10, 28, 790, 100);
+  EXPECT_TRUE(paintBox == expectedBox);
+
+  // The enlarged glyph goes into the composed picture alone.
+  paintBox.Fill(0x0000FF);
+  EXPECT_EQ(renderer->DrawLargeGlyphToScreen(composed, paintBox, 10, 560), (Rect{10, 560, 56, 40}));
+  expectedBox.Fill(0x0000FF);
+  expectedBox.CopyFrom(composed, 10, 560, 56, 64, 10, 560);
+  EXPECT_TRUE(paintBox == expectedBox);
+  EXPECT_NE(composed.PixelAt(15, 568), Colour(0x204060));
+}
+
+}  // namespace
+}  // namespace vellum

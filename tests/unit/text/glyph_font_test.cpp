@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -153,6 +154,24 @@ TEST(GlyphFontTest, TheWholePreparedSetFitsTheCellAtEverySize) {
       // Every character of the set but the space and 0x837F is drawn.
       EXPECT_EQ(renderer->CachedGlyphCount(), 83 + 86 + 10 + 13) << size << (bold ? " bold" : "");
     }
+  }
+}
+
+TEST(GlyphFontTest, PointSizesBecomePixelsAt96DotsPerInch) {
+  const std::pair<int, int> cases[] = {{12, 16},   {14, 19},    {16, 21}, {18, 24},
+                                       {22, 29},   {28, 37},    {30, 40}, {0, 0},
+                                       {-16, -21}, {768, 1024}, {769, 0}, {INT_MAX, 0}};
+  for (auto [points, pixels] : cases) EXPECT_EQ(PointsToPixels(points), pixels) << points;
+
+  // A size no screen font has draws nothing instead of a giant bitmap.
+  FontLocator locator;
+  std::string error;
+  for (int size : {0, -5, 100000}) {
+    auto renderer = GlyphRenderer::Create(locator, kDefaultFaceName, {.fontSize = size}, &error);
+    ASSERT_TRUE(renderer) << error;
+    EXPECT_EQ(renderer->CachedGlyphCount(), 0) << size;
+    renderer->RasteriseLargeGlyph("\x8A\xBF", size);
+    EXPECT_EQ(Coverage(renderer->LargeGlyphMask()), 0);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
 #include "graphics/scene.h"
+#include "graphics/transitions.h"
 #include "modes/mode_input.h"
 #include "persist/save_dialog.h"
 #include "script/choices.h"
@@ -38,6 +39,7 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
   store_ = SettingsStore(options_.configPath);
   settings_ = vellum::Settings::Defaults();
   scene_ = std::make_unique<vellum::Scene>(*this);
+  transitions_ = std::make_unique<vellum::Transitions>(*this);
   interpreter_ = std::make_unique<vellum::Interpreter>(*this);
   messageWindow_ = std::make_unique<vellum::MessageWindow>(*this);
   sound_ = std::make_unique<vellum::Sound>(*this);
@@ -234,9 +236,7 @@ void Engine::TimerTick() {
 }
 
 void Engine::Paint() {
-  Picture& source = run_.EngineMode == 1 ? scene_->ScenePicture() : scene_->Composed();
-  platform_.PaintBox().CopyFrom(source);
-  platform_.InvalidateAll();
+  scene_->PaintPictureArea();
   sound_->ApplyVolumes();
 }
 

@@ -12,6 +12,7 @@
 
 #include "archive/archives.h"
 #include "common/random.h"
+#include "graphics/blend_rows.h"
 #include "graphics/picture_loader.h"
 #include "script/variables.h"
 #include "platform/platform.h"
@@ -32,6 +33,7 @@ class SaveDialog;
 class Scene;
 class Sound;
 class SystemMenu;
+class Transitions;
 
 struct EngineOptions {
   std::filesystem::path gameDir = ".";  // where the archives lie
@@ -101,6 +103,9 @@ class Engine : public PlatformHandler {
     return vellum::LoadPicture(archives_, name, out);
   }
   vellum::Scene& Scene() { return *scene_; }
+  vellum::Transitions& Transitions() { return *transitions_; }
+  // The blending operations and their shared fade level.
+  vellum::Blender& Blender() { return blender_; }
   vellum::Interpreter& Interpreter() { return *interpreter_; }
   vellum::MessageWindow& MessageWindow() { return *messageWindow_; }
   vellum::Sound& Sound() { return *sound_; }
@@ -148,7 +153,9 @@ class Engine : public PlatformHandler {
   RandomSource random_;
   Variables vars_;
   vellum::SystemPictures systemPictures_;
+  vellum::Blender blender_;
   std::unique_ptr<vellum::Scene> scene_;
+  std::unique_ptr<vellum::Transitions> transitions_;
   std::unique_ptr<vellum::Interpreter> interpreter_;
   std::unique_ptr<vellum::MessageWindow> messageWindow_;
   std::unique_ptr<vellum::Sound> sound_;

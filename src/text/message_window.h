@@ -22,7 +22,7 @@ class MessageWindow {
   int TextRow = 0;
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  Engine& engine_;
 };
 
 }  // namespace vellum

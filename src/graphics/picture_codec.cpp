@@ -1,12 +1,13 @@
 #include "graphics/picture_codec.h"
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
+#include <cstddef>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <cstring>
 #include <memory>
+
+#include <jpeglib.h>
 
 namespace vellum {
 namespace {

@@ -1,11 +1,14 @@
 #include "graphics/picture_codec.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace vellum {
 namespace {

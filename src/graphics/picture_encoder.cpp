@@ -20,7 +20,7 @@ constexpr size_t kMinLiteralRun = 9, kMaxLiteralRun = 40;
 // positions; the chain is walked this deep at most.
 constexpr int kHashBits = 15;
 constexpr size_t kChainRing = 32768;  // > kWindow, so live links are never overwritten
-constexpr int kMaxChainDepth = 96;
+constexpr int kMaxChainDepth = 48;
 
 // Costs in bits: every item takes one control bit besides its bytes.
 constexpr int kLiteralBits = 9;

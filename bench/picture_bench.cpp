@@ -115,10 +115,18 @@ void BM_Blend(benchmark::State& state) {
     for (int y = 0; y < kHeight; ++y) {
       const size_t at = size_t(y) * Frames::kRowBytes;
       switch (op) {
-        case kCrossFade: k.crossFade(&f.a[at], &f.b[at], Frames::kGroups, 100, &f.out[at]); break;
-        case kMaskBlend: k.maskBlend(&f.a[at], &f.b[at], Frames::kGroups, &f.mask[at], &f.out[at]); break;
-        case kScale: k.scale(&f.a[at], Frames::kGroups, 100, &f.out[at]); break;
-        case kAddScaled: k.addScaled(&f.a[at], &f.b[at], Frames::kGroups, 100, &f.out[at]); break;
+        case kCrossFade:
+          k.crossFade(&f.a[at], &f.b[at], Frames::kGroups, 100, &f.out[at]);
+          break;
+        case kMaskBlend:
+          k.maskBlend(&f.a[at], &f.b[at], Frames::kGroups, &f.mask[at], &f.out[at]);
+          break;
+        case kScale:
+          k.scale(&f.a[at], Frames::kGroups, 100, &f.out[at]);
+          break;
+        case kAddScaled:
+          k.addScaled(&f.a[at], &f.b[at], Frames::kGroups, 100, &f.out[at]);
+          break;
       }
     }
     benchmark::DoNotOptimize(f.out.data());

@@ -303,9 +303,9 @@ Bytes EncodePackedPictureWithFlags(const Picture& picture, uint8_t flags) {
 
 Bytes EncodePackedPicture(const Picture& picture) {
   Bytes best;
-  for (uint8_t flags : {uint8_t(0), PackedPictureHeader::kFlagDelta,
-                        PackedPictureHeader::kFlagRunLength,
-                        uint8_t(PackedPictureHeader::kFlagRunLength | PackedPictureHeader::kFlagDelta)}) {
+  for (uint8_t flags :
+       {uint8_t(0), PackedPictureHeader::kFlagDelta, PackedPictureHeader::kFlagRunLength,
+        uint8_t(PackedPictureHeader::kFlagRunLength | PackedPictureHeader::kFlagDelta)}) {
     Bytes candidate = EncodePackedPictureWithFlags(picture, flags);
     if (candidate.empty()) return {};
     if (best.empty() || candidate.size() < best.size()) best = std::move(candidate);

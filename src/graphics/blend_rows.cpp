@@ -48,8 +48,12 @@ constexpr BlendKernels kScalarKernels = {"scalar", CrossFadeScalar, MaskBlendSca
 
 #if defined(__SSE2__)
 
-inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load16(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i Load8(const uint8_t* p) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
 inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
@@ -219,7 +223,8 @@ void Blender::FadePictures(const Picture& a, const Picture& b, int level, Pictur
   const int width = CommonWidth({&a, &b, &out});
   const int height = CommonHeight({&a, &b, &out});
   const int groups = GroupsForPixels(width);
-  for (int y = 0; y < height; ++y) kernels_->crossFade(b.Row(y), a.Row(y), groups, level, out.Row(y));
+  for (int y = 0; y < height; ++y)
+    kernels_->crossFade(b.Row(y), a.Row(y), groups, level, out.Row(y));
 }
 
 void Blender::FadeBlock(const Picture& previous, const Picture& composed, int x, int y, int level,
@@ -248,7 +253,8 @@ void Blender::ScaleScreen(const Picture& source, Picture& destination, int level
   const int width = CommonWidth({&source, &destination});
   const int height = CommonHeight({&source, &destination});
   const int groups = GroupsForPixels(width);
-  for (int y = 0; y < height; ++y) kernels_->scale(source.Row(y), groups, level, destination.Row(y));
+  for (int y = 0; y < height; ++y)
+    kernels_->scale(source.Row(y), groups, level, destination.Row(y));
 }
 
 void Blender::DrawMasked(Picture& destination, const Picture& colour, const Picture& mask, int x,

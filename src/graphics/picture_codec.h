@@ -20,7 +20,7 @@ struct PackedPictureHeader {
 
   uint8_t flags = 0;
   uint8_t bytesPerPixel = 3;
-  uint32_t lzLength = 0;        // bytes of LZ data after the header
+  uint32_t lzLength = 0;         // bytes of LZ data after the header
   uint32_t runLengthLength = 0;  // the LZ stage's output when kFlagRunLength is set
   uint16_t width = 0;
   uint16_t height = 0;

@@ -20,7 +20,7 @@ constexpr size_t kMinLiteralRun = 9, kMaxLiteralRun = 40;
 // positions; the chain is walked this deep at most.
 constexpr int kHashBits = 15;
 constexpr size_t kChainRing = 32768;  // > kWindow, so live links are never overwritten
-constexpr int kMaxChainDepth = 96;
+constexpr int kMaxChainDepth = 48;
 
 // Costs in bits: every item takes one control bit besides its bytes.
 constexpr int kLiteralBits = 9;
@@ -303,9 +303,9 @@ Bytes EncodePackedPictureWithFlags(const Picture& picture, uint8_t flags) {
 
 Bytes EncodePackedPicture(const Picture& picture) {
   Bytes best;
-  for (uint8_t flags : {uint8_t(0), PackedPictureHeader::kFlagDelta,
-                        PackedPictureHeader::kFlagRunLength,
-                        uint8_t(PackedPictureHeader::kFlagRunLength | PackedPictureHeader::kFlagDelta)}) {
+  for (uint8_t flags :
+       {uint8_t(0), PackedPictureHeader::kFlagDelta, PackedPictureHeader::kFlagRunLength,
+        uint8_t(PackedPictureHeader::kFlagRunLength | PackedPictureHeader::kFlagDelta)}) {
     Bytes candidate = EncodePackedPictureWithFlags(picture, flags);
     if (candidate.empty()) return {};
     if (best.empty() || candidate.size() < best.size()) best = std::move(candidate);

@@ -26,8 +26,8 @@ TEST(BlendRowsTest, ArithmeticOnHandComputedBytes) {
       {"fade", 200, 100, 256, 200},  // w = 256: the first row exactly
       {"fade", 200, 100, 128, 150},
       {"fade", 255, 0, 255, 254},
-      {"fade", 7, 9, -40, 9},   // below 0 counts as 0
-      {"fade", 7, 9, 999, 7},   // above 256 counts as 256
+      {"fade", 7, 9, -40, 9},      // below 0 counts as 0
+      {"fade", 7, 9, 999, 7},      // above 256 counts as 256
       {"mask", 0, 255, 255, 254},  // M = 255: source × 255 / 256
       {"mask", 0, 0, 255, 0},
       {"mask", 255, 0, 0, 254},  // M = 0: destination × 255 / 256, not unchanged
@@ -84,10 +84,18 @@ TEST(BlendRowsTest, Sse2MatchesScalar) {
       std::vector<uint8_t> out = inPlace ? a : tailFill;
       const uint8_t* first = inPlace ? out.data() : a.data();
       switch (op) {
-        case 0: k.crossFade(first, b.data(), groups, level, out.data()); break;
-        case 1: k.maskBlend(first, b.data(), groups, m.data(), out.data()); break;
-        case 2: k.scale(first, groups, level, out.data()); break;
-        case 3: k.addScaled(first, b.data(), groups, level, out.data()); break;
+        case 0:
+          k.crossFade(first, b.data(), groups, level, out.data());
+          break;
+        case 1:
+          k.maskBlend(first, b.data(), groups, m.data(), out.data());
+          break;
+        case 2:
+          k.scale(first, groups, level, out.data());
+          break;
+        case 3:
+          k.addScaled(first, b.data(), groups, level, out.data());
+          break;
       }
       return out;
     };
@@ -133,10 +141,10 @@ TEST(BlendRowsTest, WholePictureOperations) {
     SCOPED_TRACE(k->name);
     Blender blender(*k);
     Picture newer(16, 4), older(16, 4), out(16, 4);
-    newer.Fill(0xC8C8C8);  // 200
-    older.Fill(0x646464);  // 100
-    blender.FadeScreen(newer, older, 64, out);  // newer weighted 64
-    EXPECT_EQ(out.PixelAt(15, 3), 0x7D7D7Du);   // (200·64 + 100·192) / 256 = 125
+    newer.Fill(0xC8C8C8);                         // 200
+    older.Fill(0x646464);                         // 100
+    blender.FadeScreen(newer, older, 64, out);    // newer weighted 64
+    EXPECT_EQ(out.PixelAt(15, 3), 0x7D7D7Du);     // (200·64 + 100·192) / 256 = 125
     blender.FadePictures(newer, older, 64, out);  // the second weighted 64
     EXPECT_EQ(out.PixelAt(0, 0), 0xAFAFAFu);      // (100·64 + 200·192) / 256 = 175
 

@@ -1,11 +1,17 @@
 #include "graphics/picture_codec.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 namespace vellum {
 namespace {
@@ -75,7 +81,10 @@ TEST(PackedPictureTest, LzItems) {
       // long match distance 2 (g = 1), length byte 0 → 3
       {"long match", 2, {0x20, 'a', 'b', 0xC0, 0x01, 0x00, 'c'}, {'a', 'b', 'a', 'b', 'a', 'c'}},
       // long match length bytes 0xFC..0xFF: 255, 256, 1024, 4096
-      {"long length 0xFC", 86, {0x40, 'a', 0xC0, 0, 0xFC, 'b', 'b'}, repeat({}, 'a', 256, {'b', 'b'})},
+      {"long length 0xFC",
+       86,
+       {0x40, 'a', 0xC0, 0, 0xFC, 'b', 'b'},
+       repeat({}, 'a', 256, {'b', 'b'})},
       {"long length 0xFD", 86, {0x40, 'a', 0xC0, 0, 0xFD, 'b'}, repeat({}, 'a', 257, {'b'})},
       {"long length 0xFE", 342, {0x40, 'a', 0xC0, 0, 0xFE, 'b'}, repeat({}, 'a', 1025, {'b'})},
       {"long length 0xFF", 1366, {0x40, 'a', 0xC0, 0, 0xFF, 'b'}, repeat({}, 'a', 4097, {'b'})},
@@ -129,7 +138,8 @@ TEST(PackedPictureTest, DeltaRunsOnAcrossRows) {
   Picture p = Decoded(Packed(2, 2, AllLiterals(Bytes(12, 1)), PackedPictureHeader::kFlagDelta));
   EXPECT_EQ(PictureBytes(p), (Bytes{1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}));
   // Sums wrap modulo 256 and the channels stay apart.
-  Picture q = Decoded(Packed(2, 1, AllLiterals({250, 0, 1, 10, 7, 255}), PackedPictureHeader::kFlagDelta));
+  Picture q =
+      Decoded(Packed(2, 1, AllLiterals({250, 0, 1, 10, 7, 255}), PackedPictureHeader::kFlagDelta));
   EXPECT_EQ(PictureBytes(q), (Bytes{250, 0, 1, 4, 7, 0}));
 }
 
@@ -217,15 +227,15 @@ Bytes MakeJpeg(const Picture& picture, int quality) {
 
 TEST(JpegPictureTest, DecodesToBgrRows) {
   Picture source(21, 13);
-  source.FillRect({0, 0, 21, 6}, 0x0000FF);   // red band on top
-  source.FillRect({0, 6, 21, 7}, 0xFF0000);   // blue band below
+  source.FillRect({0, 0, 21, 6}, 0x0000FF);  // red band on top
+  source.FillRect({0, 6, 21, 7}, 0xFF0000);  // blue band below
   Bytes jpeg = MakeJpeg(source, 100);
   ASSERT_TRUE(LooksLikeJpeg(jpeg));
   Picture p;
   ASSERT_TRUE(DecodeJpegPicture(jpeg, p));
   ASSERT_EQ(p.Width(), 21);
   ASSERT_EQ(p.Height(), 13);
-  const uint8_t* top = p.Row(1) + 3 * 10;     // blue, green, red
+  const uint8_t* top = p.Row(1) + 3 * 10;  // blue, green, red
   const uint8_t* bottom = p.Row(11) + 3 * 10;
   EXPECT_LT(top[0], 16);
   EXPECT_GT(top[2], 240);
@@ -251,7 +261,8 @@ TEST(JpegPictureTest, BrokenStreamsAreRefusedAndLeaveThePicture) {
       break;
     }
   }
-  for (const Bytes& entry : {Bytes{}, Bytes{0xFF, 0xD8, 0xFF}, headerOnly, Bytes(64, 0x55), hugeClaim}) {
+  for (const Bytes& entry :
+       {Bytes{}, Bytes{0xFF, 0xD8, 0xFF}, headerOnly, Bytes(64, 0x55), hugeClaim}) {
     Picture p(3, 3);
     p.Fill(0x010203);
     const Picture before = p;

@@ -45,13 +45,14 @@ Picture FlatArt(int w, int h) {
 Picture Gradient(int w, int h) {
   Picture p(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) p.SetPixel(x, y, Colour(x & 255) << 16 | Colour(y & 255) << 8 | 0x40);
+    for (int x = 0; x < w; ++x)
+      p.SetPixel(x, y, Colour(x & 255) << 16 | Colour(y & 255) << 8 | 0x40);
   return p;
 }
 
-constexpr uint8_t kAllFlags[] = {0, PackedPictureHeader::kFlagDelta,
-                                 PackedPictureHeader::kFlagRunLength,
-                                 PackedPictureHeader::kFlagRunLength | PackedPictureHeader::kFlagDelta};
+constexpr uint8_t kAllFlags[] = {
+    0, PackedPictureHeader::kFlagDelta, PackedPictureHeader::kFlagRunLength,
+    PackedPictureHeader::kFlagRunLength | PackedPictureHeader::kFlagDelta};
 
 TEST(PackedEncoderTest, RoundTripsEveryStageCombination) {
   struct Case {
@@ -136,9 +137,9 @@ TEST(PackedEncoderTest, LzMatchesAtEveryDistanceBoundary) {
     size_t distance;
     size_t length;
   };
-  std::vector<Case> cases = {{1, 2},      {1, 4096},  {1, 4099},  {2, 257},    {3, 1026},
-                             {4, 5},      {31, 19},   {32, 4},    {32, 18},    {33, 3},
-                             {33, 300},   {1023, 18}, {1024, 1024}, {1025, 256}, {1025, 4},
+  std::vector<Case> cases = {{1, 2},       {1, 4096},     {1, 4099},    {2, 257},    {3, 1026},
+                             {4, 5},       {31, 19},      {32, 4},      {32, 18},    {33, 3},
+                             {33, 300},    {1023, 18},    {1024, 1024}, {1025, 256}, {1025, 4},
                              {16383, 255}, {16384, 9000}, {16385, 500}};
   for (const auto& c : cases) {
     SCOPED_TRACE("distance " + std::to_string(c.distance) + " length " + std::to_string(c.length));

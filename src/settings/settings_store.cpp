@@ -129,13 +129,15 @@ void SettingsStore::Load() {
 
 void SettingsStore::Parse(std::string_view text) {
   lines_.clear();
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::string section;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view raw = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (raw.ends_with('\r')) raw.remove_suffix(1);
+    // Every CR before the line end goes, so that reading what was written
+    // gives the same lines again.
+    while (raw.ends_with('\r')) raw.remove_suffix(1);
 
     Line line;
     line.raw = std::string(raw);

@@ -125,9 +125,16 @@ std::filesystem::path SettingsStore::DefaultPath() {
 
 void SettingsStore::Load() {
   lines_.clear();
+  unreadable_ = false;
   if (path_.empty()) return;
   auto bytes = ReadWholeFile(path_);
-  if (!bytes) return;  // a missing file is an empty store
+  if (!bytes) {
+    // A missing file is an empty store; one that exists but cannot be read
+    // must not be overwritten.
+    std::error_code ec;
+    unreadable_ = std::filesystem::exists(path_, ec) || ec;
+    return;
+  }
   Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
@@ -234,6 +241,7 @@ bool SettingsStore::WriteStr(std::string_view name, std::string_view cp932Value)
 bool SettingsStore::Save() {
   // A store without a file keeps its values in memory only.
   if (path_.empty()) return true;
+  if (unreadable_) return false;
   std::error_code ec;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
   return WriteFileAtomic(path_, Serialise());

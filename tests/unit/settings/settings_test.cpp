@@ -157,6 +157,7 @@ TEST_F(SettingsFile, WritesGoToDiskAtOnceAndCreateTheFolders) {
 TEST_F(SettingsFile, AFailedWriteReportsFalse) {
   fs::create_directories(dir_ / "taken");
   SettingsStore store(dir_ / "taken");  // a folder where the file should be
+  store.Load();
   EXPECT_FALSE(store.WriteInt("Clear", 1));
 }
 

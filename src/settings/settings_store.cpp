@@ -42,10 +42,14 @@ std::string Escape(std::string_view value) {
   std::string out;
   out.reserve(value.size());
   for (char c : value) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -121,21 +125,30 @@ std::filesystem::path SettingsStore::DefaultPath() {
 
 void SettingsStore::Load() {
   lines_.clear();
+  unreadable_ = false;
   if (path_.empty()) return;
   auto bytes = ReadWholeFile(path_);
-  if (!bytes) return;  // a missing file is an empty store
+  if (!bytes) {
+    // A missing file is an empty store; one that exists but cannot be read
+    // must not be overwritten.
+    std::error_code ec;
+    unreadable_ = std::filesystem::exists(path_, ec) || ec;
+    return;
+  }
   Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 void SettingsStore::Parse(std::string_view text) {
   lines_.clear();
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::string section;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view raw = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (raw.ends_with('\r')) raw.remove_suffix(1);
+    // Every CR before the line end goes, so that reading what was written
+    // gives the same lines again.
+    while (raw.ends_with('\r')) raw.remove_suffix(1);
 
     Line line;
     line.raw = std::string(raw);
@@ -228,6 +241,7 @@ bool SettingsStore::WriteStr(std::string_view name, std::string_view cp932Value)
 bool SettingsStore::Save() {
   // A store without a file keeps its values in memory only.
   if (path_.empty()) return true;
+  if (unreadable_) return false;
   std::error_code ec;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
   return WriteFileAtomic(path_, Serialise());

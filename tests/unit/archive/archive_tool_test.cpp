@@ -95,8 +95,8 @@ TEST(ScriptText, LinesBecomeTextAgain) {
 
 TEST(ArchiveWriter, ScriptArchiveLayout) {
   Bytes archive = BuildScriptArchive({{"MAIN", B(std::string_view("a\0", 2))}});
-  Bytes expected = {1, 0, 0, 0, 'M', 'A', 'I', 'N', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                    28, 0, 0, 0, 2, 0, 0, 0, 256 - 'a', 0};
+  Bytes expected = {1, 0, 0, 0, 'M', 'A', 'I', 'N', 0, 0, 0, 0, 0, 0,         0,
+                    0, 0, 0, 0, 0,   28,  0,   0,   0, 2, 0, 0, 0, 256 - 'a', 0};
   EXPECT_EQ(archive, expected);
 }
 
@@ -129,7 +129,8 @@ TEST(ArchiveWriter, RefusesNamesThatDoNotFitOrRepeat) {
 
 TEST_F(ArchiveTool, ScriptsRoundTripThroughPackAndExtract) {
   std::string mainText = "*gra bg01\n真城「こんにちは」\n\n;end\n";
-  fs::path main = File("src/main.txt", "\xEF\xBB\xBF*gra bg01\r\n真城「こんにちは」\r\n\r\n;end\r\n");
+  fs::path main =
+      File("src/main.txt", "\xEF\xBB\xBF*gra bg01\r\n真城「こんにちは」\r\n\r\n;end\r\n");
   fs::path sub = File("src/Sub.txt", "one line");
   fs::path archive = dir_ / "vg_data.vlm";
   std::string error;
@@ -203,15 +204,23 @@ TEST_F(ArchiveTool, RefusalsNameTheFileAndLeaveNothingBehind) {
     const char* why;
   };
   const Case cases[] = {
-      {"text without a CP932 form", {good, File("emoji.txt", "ok\n\xF0\x9F\x98\x80\n")}, true,
+      {"text without a CP932 form",
+       {good, File("emoji.txt", "ok\n\xF0\x9F\x98\x80\n")},
+       true,
        "emoji.txt: line 2 does not convert"},
-      {"script name too long", {File("ABCDEFGHIJKLMNOP.txt", "x\n")}, true,
+      {"script name too long",
+       {File("ABCDEFGHIJKLMNOP.txt", "x\n")},
+       true,
        "ABCDEFGHIJKLMNOP.txt: entry name 'ABCDEFGHIJKLMNOP' is 16 bytes long"},
-      {"duplicate names", {good, File("sub/GOOD.txt", "y\n")}, true,
+      {"duplicate names",
+       {good, File("sub/GOOD.txt", "y\n")},
+       true,
        "GOOD.txt: entry name 'GOOD' is already taken"},
       {"unreadable file", {good, dir_ / "missing.txt"}, true, "missing.txt"},
       {"data name too long for the default field",
-       {File(std::string(32, 'n') + ".bin", "x")}, false, "32 bytes long; the limit is 31"},
+       {File(std::string(32, 'n') + ".bin", "x")},
+       false,
+       "32 bytes long; the limit is 31"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

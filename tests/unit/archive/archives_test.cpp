@@ -126,8 +126,8 @@ TEST(ArchiveIndex, EmptyIndexIsAValidEmptySet) {
 TEST(ArchiveIndex, NamesAreUpperCasedAndLookupsIgnoreCase) {
   // "\x82\x61" is the full-width B: its trail byte is an ASCII 'a' and must
   // stay as it is, while the single-byte letters around it are upper-cased.
-  Bytes file = Concat({Le32s({3, 16}), Field("sys_tw", 16), Le32s({0, 0}),
-                       Field("\x82\x61z", 16), Le32s({0, 0}), Field("M01", 16), Le32s({0, 0})});
+  Bytes file = Concat({Le32s({3, 16}), Field("sys_tw", 16), Le32s({0, 0}), Field("\x82\x61z", 16),
+                       Le32s({0, 0}), Field("M01", 16), Le32s({0, 0})});
   ArchiveSet set = ParseDataIndex(file);
   ASSERT_EQ(set.names.size(), 3u);
   EXPECT_EQ(set.names[0], "SYS_TW");
@@ -254,17 +254,17 @@ TEST(Archives, PicturesSearchJpegThenPackedThreeTwoOne) {
 }
 
 TEST(Archives, SoundSearchOrderFollowsTheEnables) {
-  const ArchiveId soundSets[] = {ArchiveId::Ogg3,     ArchiveId::Ogg2,     ArchiveId::Ogg1,
-                                 ArchiveId::Voice5,   ArchiveId::Voice4,   ArchiveId::Voice3,
-                                 ArchiveId::Voice2,   ArchiveId::Voice1,   ArchiveId::Effects0,
+  const ArchiveId soundSets[] = {ArchiveId::Ogg3,     ArchiveId::Ogg2,    ArchiveId::Ogg1,
+                                 ArchiveId::Voice5,   ArchiveId::Voice4,  ArchiveId::Voice3,
+                                 ArchiveId::Voice2,   ArchiveId::Voice1,  ArchiveId::Effects0,
                                  ArchiveId::Effects1, ArchiveId::Effects2};
   // The whole order: with "V" only in the sets from position k on, set k
   // answers. Lookups need only the names, so the sets are filled in memory.
   Archives archives;
   for (size_t k = 0; k < std::size(soundSets); ++k) {
     for (size_t i = 0; i < std::size(soundSets); ++i) {
-      archives.Set(soundSets[i]).names = i >= k ? std::vector<std::string>{"V"}
-                                                : std::vector<std::string>{};
+      archives.Set(soundSets[i]).names =
+          i >= k ? std::vector<std::string>{"V"} : std::vector<std::string>{};
     }
     EXPECT_EQ(archives.FindSound("v", {}).archive, soundSets[k]) << k;
   }
@@ -283,8 +283,8 @@ TEST(Archives, SoundSearchOrderFollowsTheEnables) {
   const Case cases[] = {
       {"all on: Ogg 3 first", {}, ArchiveId::Ogg3},
       {"no Ogg: voices 5 first", with([](auto& e) { e.ogg = false; }), ArchiveId::Voice5},
-      {"no voices at all: effects 0",
-       with([](auto& e) { e.ogg = e.voices = false; }), ArchiveId::Effects0},
+      {"no voices at all: effects 0", with([](auto& e) { e.ogg = e.voices = false; }),
+       ArchiveId::Effects0},
       {"only adult effects", with([](auto& e) { e.ogg = e.voices = e.ordinaryEffects = false; }),
        ArchiveId::Effects2},
   };
@@ -292,8 +292,8 @@ TEST(Archives, SoundSearchOrderFollowsTheEnables) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(archives.FindSound("v", c.enables).archive, c.expected);
   }
-  EXPECT_FALSE(archives.FindSound("v", with([](auto& e) { e.ogg = e.voices = e.effects = false; }))
-                   .Found());
+  EXPECT_FALSE(
+      archives.FindSound("v", with([](auto& e) { e.ogg = e.voices = e.effects = false; })).Found());
 
   // The voice and effect groups: CV1 covers ogg1, wav1, wav2; CV2 covers
   // ogg2, wav3; SE_ENA covers se0, se1; SE_ENA2 covers se2.
@@ -340,8 +340,8 @@ TEST(Archives, SecondFolderOnlyForTheFilesThatAllowIt) {
   for (size_t i = 0; i < size_t(ArchiveId::Count); ++i) {
     std::string name = Archives::FileName(ArchiveId(i));
     SCOPED_TRACE(name);
-    bool expected = std::find(std::begin(allInSecond), std::end(allInSecond), name) !=
-                    std::end(allInSecond);
+    bool expected =
+        std::find(std::begin(allInSecond), std::end(allInSecond), name) != std::end(allInSecond);
     const ArchiveSet& set = archives.Set(ArchiveId(i));
     EXPECT_EQ(!set.Empty(), expected);
     if (expected) {

@@ -1,3 +1,5 @@
+#include "settings/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "common/file_io.h"
 #include "common/text_encoding.h"
-#include "settings/settings.h"
 #include "settings/settings_store.h"
 
 namespace vellum {
@@ -46,12 +47,22 @@ TEST(SettingsStore, NumbersAreDecimalOrTheDefault) {
     int expected;  // the default is -1200
   };
   const Case cases[] = {
-      {"abc", -1200},        {"-300", -300},         {"  42\t", 42},
-      {"+7", 7},             {"-0", 0},              {"", -1200},
-      {"-", -1200},          {"12x", -1200},         {"1 2", -1200},
-      {"0x10", -1200},       {"1.5", -1200},         {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1},              {"2147483648", -1200},
-      {"-2147483649", -1200}, {"99999999999999999999", -1200},
+      {"abc", -1200},
+      {"-300", -300},
+      {"  42\t", 42},
+      {"+7", 7},
+      {"-0", 0},
+      {"", -1200},
+      {"-", -1200},
+      {"12x", -1200},
+      {"1 2", -1200},
+      {"0x10", -1200},
+      {"1.5", -1200},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", -1200},
+      {"-2147483649", -1200},
+      {"99999999999999999999", -1200},
   };
   for (const auto& c : cases) {
     SettingsStore store = Parsed(std::string("[FARSTEAD]\nVol2=") + c.text + "\n");
@@ -89,7 +100,7 @@ TEST(SettingsStore, NewValuesJoinTheEndOfTheSection) {
 }
 
 TEST(SettingsStore, AWrittenValueNeverAddsALine) {
-  const std::string values[] = {"two\nlines", "cr\rlf\r\n", "back\\slash\\n literal",
+  const std::string values[] = {"two\nlines", "cr\rlf\r\n",         "back\\slash\\n literal",
                                 "trailing\\", "[FARSTEAD]\nVol2=0", " = spaced = "};
   for (const auto& value : values) {
     SettingsStore store = Parsed("[FARSTEAD]\nVol2=-1200\n");
@@ -146,6 +157,7 @@ TEST_F(SettingsFile, WritesGoToDiskAtOnceAndCreateTheFolders) {
 TEST_F(SettingsFile, AFailedWriteReportsFalse) {
   fs::create_directories(dir_ / "taken");
   SettingsStore store(dir_ / "taken");  // a folder where the file should be
+  store.Load();
   EXPECT_FALSE(store.WriteInt("Clear", 1));
 }
 
@@ -159,8 +171,10 @@ class ScopedEnv {
     setenv(name, value, 1);
   }
   ~ScopedEnv() {
-    if (had_) setenv(name_, saved_.c_str(), 1);
-    else unsetenv(name_);
+    if (had_)
+      setenv(name_, saved_.c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -204,8 +218,8 @@ TEST(Settings, FreshStoreGivesTheDefaults) {
   EXPECT_EQ(s.gv, (std::array<int, 10>{}));
   // CP932 bytes of "ＭＳ 明朝" and the seven names.
   EXPECT_EQ(s.fontName, "\x82\x6c\x82\x72\x20\x96\xbe\x92\xa9");
-  const std::array<std::string, 7> names = {Sjis("真城"),   Sjis("航一"),   Sjis("真城"),
-                                            Sjis("槙野"),   Sjis("沙耶香"), Sjis("沙耶香"),
+  const std::array<std::string, 7> names = {Sjis("真城"), Sjis("航一"),   Sjis("真城"),
+                                            Sjis("槙野"), Sjis("沙耶香"), Sjis("沙耶香"),
                                             Sjis("俺")};
   EXPECT_EQ(s.names, names);
   EXPECT_EQ(s.names[6], "\x89\xb4");
@@ -225,10 +239,25 @@ TEST(Settings, ReadsEveryValueUnderItsName) {
   s.ReadAll(store);
   EXPECT_EQ(s.cdDir, "/mnt/cd");
   EXPECT_EQ(s.gameDir, "NULL");
-  EXPECT_EQ(std::vector<int>({s.left, s.top, s.bgmEnabled, s.seEnabled, s.seEnabled2,
-                              s.rightClickMode, s.delay, s.gMode, s.sMode, s.clear, s.seen,
-                              s.skipMode, s.breakOnSelect, s.memorySaveMode,
-                              s.directSoundGlobal, s.datePanel, s.txwStyle, s.cvThrough, s.cv1,
+  EXPECT_EQ(std::vector<int>({s.left,
+                              s.top,
+                              s.bgmEnabled,
+                              s.seEnabled,
+                              s.seEnabled2,
+                              s.rightClickMode,
+                              s.delay,
+                              s.gMode,
+                              s.sMode,
+                              s.clear,
+                              s.seen,
+                              s.skipMode,
+                              s.breakOnSelect,
+                              s.memorySaveMode,
+                              s.directSoundGlobal,
+                              s.datePanel,
+                              s.txwStyle,
+                              s.cvThrough,
+                              s.cv1,
                               s.cv2}),
             std::vector<int>({10, 20, 0, 0, 0, 2, 1, 1, 2, 4, 0, 1, 0, 1, 1, 0, 0, 1, 0, 0}));
   EXPECT_EQ(s.se, (std::array<int, 5>{0, 1, 1, 1, 0}));
@@ -240,8 +269,7 @@ TEST(Settings, ReadsEveryValueUnderItsName) {
   EXPECT_EQ(s.names[6], Sjis("僕"));
   EXPECT_EQ(s.lastSaveSlot, 12);
   EXPECT_EQ(s.gv, (std::array<int, 10>{1, 0, 0, 3, 0, 0, 0, 0, 0, 9}));
-  EXPECT_EQ(std::vector<int>({s.txbgR, s.txbgG, s.txbgB, s.txbgA}),
-            std::vector<int>({1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<int>({s.txbgR, s.txbgG, s.txbgB, s.txbgA}), std::vector<int>({1, 2, 3, 4}));
 }
 
 }  // namespace

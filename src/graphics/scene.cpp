@@ -260,6 +260,8 @@ void Scene::DrawCharacter(int position, int centre) {
 }
 
 void Scene::ComposeScene() {
+  // The window's image is blended from the scene: it must be built again.
+  engine_.MessageWindow().InvalidateWindowImage();
   scene_.CopyFrom(background_);
   const Variables& v = engine_.Vars();
   auto drawIfNamed = [&](int position, int centreCell) {
@@ -305,6 +307,7 @@ void Scene::ComposeScene() {
 void Scene::ApplySceneFilter() {
   const Variables& v = engine_.Vars();
   const int kind = v.S(11);
+  if (kind >= 1 && kind <= 4) engine_.MessageWindow().InvalidateWindowImage();
   const int w = scene_.Width(), h = scene_.Height();
   switch (kind) {
     case 1: {
@@ -367,6 +370,7 @@ void Scene::UpdateScreen(int number) {
 
 void Scene::FixScreen() {
   scene_.CopyFrom(engine_.Platform().PaintBox());
+  engine_.MessageWindow().InvalidateWindowImage();
   engine_.Vars().SetS(23, 0);
   composed_.CopyFrom(scene_);
 }

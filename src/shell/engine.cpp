@@ -13,6 +13,8 @@
 #include "shell/input.h"
 #include "sound/sound.h"
 #include "text/backlog_view.h"
+#include "text/font_locator.h"
+#include "text/glyph_renderer.h"
 #include "text/message_window.h"
 #include "ui/quick_buttons.h"
 #include "ui/system_menu.h"
@@ -22,6 +24,18 @@ namespace vellum {
 namespace {
 
 constexpr uint32_t kIdlePeriodMs = 30;
+
+// Stands in for the text font until start-up has found it (or when it
+// could not): every character is blank.
+class NoFace final : public GlyphRasteriser {
+ public:
+  int Ascent(int, bool) override { return 0; }
+  bool Rasterise(char32_t, int, bool, bool, GreyGlyph&) override { return false; }
+};
+
+GlyphSettings GlyphSettingsOf(const Settings& settings) {
+  return {settings.fontSize, settings.fontBold != 0, settings.fontAA == 0};
+}
 
 std::string DirWithSeparator(const std::filesystem::path& dir) {
   std::string s = std::filesystem::absolute(dir).lexically_normal().string();
@@ -42,6 +56,7 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
   transitions_ = std::make_unique<vellum::Transitions>(*this);
   interpreter_ = std::make_unique<vellum::Interpreter>(*this);
   messageWindow_ = std::make_unique<vellum::MessageWindow>(*this);
+  glyphs_ = std::make_unique<GlyphRenderer>(std::make_unique<NoFace>(), GlyphSettingsOf(settings_));
   sound_ = std::make_unique<vellum::Sound>(*this);
   input_ = std::make_unique<vellum::Input>(*this);
   systemMenu_ = std::make_unique<vellum::SystemMenu>(*this);
@@ -98,6 +113,7 @@ void Engine::StartupRoutine() {
     archives_.OpenDataArchives(options_.gameDir, settings_.cdDir, options_.verbose);
     systemPictures_.LoadAll(archives_);
   }
+  InitGlyphRenderer();
 
   ResetRunState();
   ApplyStartValues();
@@ -142,6 +158,25 @@ void Engine::ApplyStartValues() {
   for (int i = 0; i < 7; ++i) vars_.SetName(i, settings_.names[size_t(i)]);
 }
 
+FontLocator& Engine::Fonts() {
+  if (!fonts_) fonts_ = std::make_unique<FontLocator>();
+  return *fonts_;
+}
+
+void Engine::InitGlyphRenderer() {
+  // The face named in the settings, or its stand-in; without any Japanese
+  // face no text could be shown, so the program ends as without its data.
+  std::string error;
+  std::unique_ptr<GlyphRenderer> glyphs =
+      GlyphRenderer::Create(Fonts(), settings_.fontName, GlyphSettingsOf(settings_), &error);
+  if (!glyphs) {
+    ShowMessage("Error!", "フォントを読み込めません。\n" + error, MessageBoxKind::Error);
+    run_.QuitRequested = true;
+    return;
+  }
+  glyphs_ = std::move(glyphs);
+}
+
 int Engine::AutoPlaySpeed() const { return vars_.S(26); }
 bool Engine::FullScreenTextMode() const { return vars_.S(150) != 0; }
 
@@ -151,8 +186,7 @@ void Engine::ResetRunState() {
   run_.TextWait = 0;
   run_.WaitTicks = 0;
   run_.InputWait = 0;
-  messageWindow_->TextCol = 0;
-  messageWindow_->TextRow = 0;
+  messageWindow_->Page().SetPosition(0, 0);
 }
 
 void Engine::OpeningStep() {
@@ -451,10 +485,7 @@ std::string Engine::DumpState() {
   WriteDumpVariables(json);
   json.Key("ScriptName");
   json.String(Cp932ToUtf8Lossy(interpreter_->ScriptName));
-  json.Key("TextCol");
-  json.Int(messageWindow_->TextCol);
-  json.Key("TextRow");
-  json.Int(messageWindow_->TextRow);
+  messageWindow_->WriteDump(json);
   json.Key("background");
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
   WriteDumpSettings(json);

@@ -24,6 +24,8 @@ namespace vellum {
 
 class BacklogView;
 class Choices;
+class FontLocator;
+class GlyphRenderer;
 class Input;
 class Interpreter;
 class MessageWindow;
@@ -108,6 +110,10 @@ class Engine : public PlatformHandler {
   vellum::Blender& Blender() { return blender_; }
   vellum::Interpreter& Interpreter() { return *interpreter_; }
   vellum::MessageWindow& MessageWindow() { return *messageWindow_; }
+  // The text glyphs (a renderer that draws nothing until start-up found
+  // the font) and the installed fonts by face name.
+  GlyphRenderer& Glyphs() { return *glyphs_; }
+  FontLocator& Fonts();
   vellum::Sound& Sound() { return *sound_; }
   vellum::Input& Input() { return *input_; }
   vellum::SystemMenu& SystemMenu() { return *systemMenu_; }
@@ -137,6 +143,7 @@ class Engine : public PlatformHandler {
   void StartupRoutine();
   void OpeningStep();
   void ApplyStartValues();
+  void InitGlyphRenderer();
   void WriteDumpRunState(class JsonWriter& json);
   void WriteDumpVariables(class JsonWriter& json);
   void WriteDumpSettings(class JsonWriter& json);
@@ -158,6 +165,8 @@ class Engine : public PlatformHandler {
   std::unique_ptr<vellum::Transitions> transitions_;
   std::unique_ptr<vellum::Interpreter> interpreter_;
   std::unique_ptr<vellum::MessageWindow> messageWindow_;
+  std::unique_ptr<FontLocator> fonts_;
+  std::unique_ptr<GlyphRenderer> glyphs_;
   std::unique_ptr<vellum::Sound> sound_;
   std::unique_ptr<vellum::Input> input_;
   std::unique_ptr<vellum::SystemMenu> systemMenu_;

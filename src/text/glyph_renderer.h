@@ -67,6 +67,8 @@ class GlyphRenderer {
   // On failure the current face stays and `error` says why.
   bool SetFace(const FontLocator& locator, std::string_view cp932FaceName, std::string* error);
   void SetRasteriser(std::unique_ptr<GlyphRasteriser> rasteriser);
+  // The face, for text drawn at sizes of its own (ruby, the completion rate).
+  GlyphRasteriser& Rasteriser() const { return *rasteriser_; }
 
   // Empties the cache, takes the size, weight and drawing method, and
   // rasterises the kana, digits and common punctuation into the cache.

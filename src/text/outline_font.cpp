@@ -116,6 +116,21 @@ int FreeTypeRasteriser::Ascent(int points, bool bold) {
   return int((units * ppem + upem / 2) / upem);
 }
 
+int FreeTypeRasteriser::Descent(int points, bool bold) {
+  SizedFace& sized = impl_->FaceFor(bold);
+  FT_Face face = sized.face.get();
+  int ppem = PointsToPixels(points);
+  if (ppem <= 0) return 0;
+  // As the ascent: the Windows descender when the face has one.
+  long units = face->descender < 0 ? -face->descender : face->descender;
+  if (auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+      os2 && os2->version != 0xFFFF && os2->usWinDescent != 0) {
+    units = os2->usWinDescent;
+  }
+  long upem = face->units_per_EM > 0 ? face->units_per_EM : 1;
+  return int((units * ppem + upem / 2) / upem);
+}
+
 bool FreeTypeRasteriser::Rasterise(char32_t codePoint, int points, bool bold, bool antiAliased,
                                    GreyGlyph& out) {
   out = GreyGlyph{};
@@ -129,12 +144,15 @@ bool FreeTypeRasteriser::Rasterise(char32_t codePoint, int points, bool bold, bo
   if (FT_Load_Glyph(face, index, flags) != 0) return false;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+  FT_Pos advance = slot->advance.x;
   if (bold && !impl_->bold.face) {
     // Synthetic bold as the system's font mapper makes it: strokes widened
     // sideways (a pixel at text sizes, an em/24 at larger ones), the height
-    // kept, so a bold glyph still fits the cell its regular form fits.
+    // kept, so a bold glyph still fits the cell its regular form fits. The
+    // pen moves on by the widening too.
     const FT_Pos strength = std::max<FT_Pos>(64, FT_Pos(ppem) * 64 / 24);
     FT_Outline_EmboldenXY(&slot->outline, strength, 0);
+    advance += strength;
   }
   if (FT_Render_Glyph(slot, antiAliased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
     return false;
@@ -146,6 +164,7 @@ bool FreeTypeRasteriser::Rasterise(char32_t codePoint, int points, bool bold, bo
   out.height = int(bitmap.rows);
   out.originX = slot->bitmap_left;
   out.originY = slot->bitmap_top;
+  out.advance = int((advance + 32) >> 6);
   out.samples.assign(size_t(out.width) * out.height, 0);
   const int pitch = bitmap.pitch;
   const int maxLevel = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;

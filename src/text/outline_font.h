@@ -16,6 +16,7 @@ struct GreyGlyph {
   int width = 0, height = 0;     // black box in pixels
   int originX = 0, originY = 0;  // left edge from the pen; top edge above the baseline
   std::vector<uint8_t> samples;  // height rows of width bytes
+  int advance = 0;               // how far the pen moves on, in pixels
 
   // Bytes the outline call asks for this bitmap: rows padded to 4 bytes.
   int BufferSize() const { return ((width + 3) & ~3) * height; }
@@ -27,6 +28,9 @@ class GlyphRasteriser {
   virtual ~GlyphRasteriser() = default;
   // The face's ascent in pixels at `points` (96 dots per inch).
   virtual int Ascent(int points, bool bold) = 0;
+  // The face's descent in pixels at `points`: with the ascent, the height
+  // of a line of text.
+  virtual int Descent(int /*points*/, bool /*bold*/) { return 0; }
   // False when the face gives no bitmap for the character.
   virtual bool Rasterise(char32_t codePoint, int points, bool bold, bool antiAliased,
                          GreyGlyph& out) = 0;
@@ -55,6 +59,7 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
   ~FreeTypeRasteriser() override;
 
   int Ascent(int points, bool bold) override;
+  int Descent(int points, bool bold) override;
   bool Rasterise(char32_t codePoint, int points, bool bold, bool antiAliased,
                  GreyGlyph& out) override;
 

@@ -15,6 +15,8 @@ class QuickButtons {
   bool Press(bool /*afterChoice*/) { return false; }
   // target 1: the window; others arrive with the panel.
   void Redraw(int) {}
+  // Rebuilds the panel's base from the scene under it (with the window).
+  void BuildPanel() {}
   void ShowAutoSlider() {}
 
  private:

@@ -159,7 +159,10 @@ void Engine::ApplyStartValues() {
 }
 
 FontLocator& Engine::Fonts() {
-  if (!fonts_) fonts_ = std::make_unique<FontLocator>();
+  if (!fonts_) {
+    fonts_ = options_.fontFiles.empty() ? std::make_unique<FontLocator>()
+                                        : std::make_unique<FontLocator>(options_.fontFiles);
+  }
   return *fonts_;
 }
 

@@ -43,6 +43,7 @@ struct EngineOptions {
   std::filesystem::path saveDir;        // system data and save slots (default: gameDir)
   std::string title;                    // window title, UTF-8 (default: the game's)
   std::optional<uint32_t> seed;         // fixed random seed (headless)
+  std::vector<std::filesystem::path> fontFiles;  // only these fonts; empty: the system's
   bool verbose = false;
 };
 

@@ -91,7 +91,8 @@ void MessageWindow::ApplyTextFontSize() {
 
 void MessageWindow::BlendWindowOver(const Picture& under, int x, int y, Picture& out) const {
   const Picture& frame = engine_.SystemPictures().tw;
-  const bool fits = x >= 0 && y >= 0 && x + kWidth <= under.Width() && y + kHeight <= under.Height();
+  const bool fits =
+      x >= 0 && y >= 0 && x + kWidth <= under.Width() && y + kHeight <= under.Height();
   if (!fits) return;
   // Without a whole window picture the scene shows through unchanged.
   const bool haveFrame = frame.Width() >= kWidth && frame.Height() >= 2 * kHeight;
@@ -441,8 +442,7 @@ void MessageWindow::EraseClickIcon() { Show(engine_.Scene().Composed(), ClickIco
 void MessageWindow::WriteDump(JsonWriter& json) const {
   json.Key("page");
   json.BeginArray();
-  for (int row = 0; row < PageGrid::kRows; ++row)
-    json.String(Cp932ToUtf8Lossy(page_.RowText(row)));
+  for (int row = 0; row < PageGrid::kRows; ++row) json.String(Cp932ToUtf8Lossy(page_.RowText(row)));
   json.EndArray();
   json.Key("TextCol");
   json.Int(TextCol());

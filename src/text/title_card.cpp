@@ -29,9 +29,7 @@ constexpr int kSecondWidth = 800;
 constexpr Colour kBlack = 0x000000;
 constexpr Colour kWhite = 0xFFFFFF;
 
-int TextLength(std::string_view text) {
-  return int(std::min(text.size(), text.find('\0')));
-}
+int TextLength(std::string_view text) { return int(std::min(text.size(), text.find('\0'))); }
 
 void Wait(Platform& platform, uint32_t ms) {
   platform.SleepMs(ms);

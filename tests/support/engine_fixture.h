@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "archive/archive_writer.h"
 #include "common/file_io.h"
@@ -19,26 +20,44 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+struct FixtureOptions {
+  // Pictures (name -> picture) go into vg_gra.vlm.
+  std::map<std::string, vellum::Picture> pictures;
+  // The settings file's text (UTF-8).
+  std::string settings = "[FARSTEAD]\n";
+  // Input events for the headless platform.
+  vellum::InputScript input;
+  // Only these fonts (empty: the system's).
+  std::vector<fs::path> fontFiles;
+};
+
 class EngineFixture {
  public:
   // Pictures (name -> picture) go into vg_gra.vlm; an empty script archive
   // is always there so the engine starts.
-  explicit EngineFixture(const std::map<std::string, vellum::Picture>& pictures = {}) {
+  explicit EngineFixture(const std::map<std::string, vellum::Picture>& pictures = {})
+      : EngineFixture(WithPictures(pictures)) {}
+
+  explicit EngineFixture(const FixtureOptions& fixture) {
     std::random_device rd;
     dir_ = fs::temp_directory_path() / ("vellum-unit-" + std::to_string(rd()));
     fs::create_directories(dir_);
     std::vector<vellum::ArchiveEntry> scripts{{"MAIN", {0}}};
     vellum::WriteFileAtomic(dir_ / "vg_data.vlm", vellum::BuildScriptArchive(scripts));
     std::vector<vellum::ArchiveEntry> entries;
-    for (const auto& [name, picture] : pictures)
+    for (const auto& [name, picture] : fixture.pictures)
       entries.push_back({name, vellum::EncodePackedPicture(picture)});
-    if (!entries.empty()) vellum::WriteFileAtomic(dir_ / "vg_gra.vlm", vellum::BuildDataArchive(entries));
-    vellum::WriteFileAtomic(dir_ / "settings.ini", std::string_view("[FARSTEAD]\n"));
-    platform_ = std::make_unique<vellum::HeadlessPlatform>(vellum::HeadlessOptions{});
+    if (!entries.empty())
+      vellum::WriteFileAtomic(dir_ / "vg_gra.vlm", vellum::BuildDataArchive(entries));
+    vellum::WriteFileAtomic(dir_ / "settings.ini", std::string_view(fixture.settings));
+    vellum::HeadlessOptions headless;
+    headless.input = fixture.input;
+    platform_ = std::make_unique<vellum::HeadlessPlatform>(headless);
     vellum::EngineOptions options;
     options.gameDir = dir_;
     options.configPath = dir_ / "settings.ini";
     options.seed = 1;
+    options.fontFiles = fixture.fontFiles;
     engine_ = std::make_unique<vellum::Engine>(*platform_, options);
     engine_->Create();
   }
@@ -48,8 +67,15 @@ class EngineFixture {
     fs::remove_all(dir_, ec);
   }
 
+  static FixtureOptions WithPictures(const std::map<std::string, vellum::Picture>& pictures) {
+    FixtureOptions options;
+    options.pictures = pictures;
+    return options;
+  }
+
   vellum::Engine& Engine() { return *engine_; }
   vellum::HeadlessPlatform& Platform() { return *platform_; }
+  const fs::path& Dir() const { return dir_; }
 
   static vellum::Picture Solid(int w, int h, vellum::Colour c) {
     vellum::Picture p(w, h);

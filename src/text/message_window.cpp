@@ -118,6 +118,7 @@ void MessageWindow::ComposeWindowImage() {
   engine_.QuickButtons().Redraw(2);
   cachedImage_ = windowImage_;
   cacheValid_ = true;
+  imageBuilt_ = true;
   for (AnimationFrame& frame : frames_) {
     frame.windowImage.Resize(kWidth, kHeight);
     BlendWindowOver(frame.windowArea, 0, 0, frame.windowImage);
@@ -155,6 +156,9 @@ void MessageWindow::RecomposeScreen() {
 void MessageWindow::PlaceWindow() {
   const bool fullScreen = FullScreenText();
   if (engine_.Run().WindowShown && !fullScreen) {
+    // Text before the first scene update would otherwise find no image at
+    // all and show a black panel.
+    if (!imageBuilt_) ComposeWindowImage();
     engine_.Scene().Composed().CopyFrom(windowImage_, 0, 0, kWidth, kHeight, kLeft, kTop);
     for (AnimationFrame& frame : frames_)
       frame.picture.CopyFrom(frame.windowImage, 0, 0, kWidth, kHeight, kLeft, kTop);

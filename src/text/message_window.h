@@ -129,6 +129,7 @@ class MessageWindow {
   Picture windowImage_;
   Picture cachedImage_;
   bool cacheValid_ = false;
+  bool imageBuilt_ = false;  // the window image was blended at least once
   Picture iconWork_;
   int clickCount_ = 0;
   std::span<AnimationFrame> frames_;

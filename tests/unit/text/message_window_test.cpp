@@ -417,6 +417,18 @@ TEST_F(WindowTest, AnimationFramesKeepTheWindowAndTheText) {
   W().SetAnimationFrames({});
 }
 
+TEST(WindowStartupTest, TextBeforeAnySceneFindsTheWindowOverTheBlackScreen) {
+  testing_support::FixtureOptions options;
+  options.pictures["SYS_TW"] = WindowFramePicture();
+  testing_support::EngineFixture fixture(options);
+  Engine& engine = fixture.Engine();
+  engine.MessageWindow().TypeCharacter("A");
+  Picture expected = SceneWithWindow(Picture(800, 600), engine.SystemPictures().tw);
+  engine.Glyphs().PrepareGlyph("A");
+  engine.Glyphs().DrawGlyph(expected, 36, 485);
+  EXPECT_EQ(engine.Scene().Composed(), expected);
+}
+
 TEST(WindowStartupTest, WithoutAnyFontTheProgramSaysSoAndCloses) {
   testing_support::FixtureOptions options;
   options.fontFiles = {std::filesystem::temp_directory_path() / "vellum-no-such-font.ttf"};

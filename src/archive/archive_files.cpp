@@ -63,8 +63,9 @@ bool WriteArchive(const fs::path& out, const Bytes& archive, const std::string& 
 }
 
 bool StartsWith(const Bytes& data, std::string_view magic) {
-  return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin(),
-                                                   [](char a, uint8_t b) { return uint8_t(a) == b; });
+  return data.size() >= magic.size() &&
+         std::equal(magic.begin(), magic.end(), data.begin(),
+                    [](char a, uint8_t b) { return uint8_t(a) == b; });
 }
 
 // A packed picture has no signature; its header says 3 bytes per pixel and
@@ -98,8 +99,7 @@ std::optional<std::string> EntryNameForFile(const fs::path& file) {
   return Cp932UpperCase(*cp932);
 }
 
-bool PackScriptFiles(const fs::path& out, const std::vector<fs::path>& files,
-                     std::string* error) {
+bool PackScriptFiles(const fs::path& out, const std::vector<fs::path>& files, std::string* error) {
   std::vector<ArchiveEntry> entries;
   auto convert = [](Bytes text, Bytes* data, std::string* why) {
     auto lines = ScriptTextToEntry(
@@ -125,8 +125,7 @@ bool PackDataFiles(const fs::path& out, const std::vector<fs::path>& files, int 
   };
   if (!CollectEntries(files, size_t(nameLength - 1), asIs, &entries, error)) return false;
   std::string buildError;
-  return WriteArchive(out, BuildDataArchive(entries, nameLength, &buildError), buildError,
-                      error);
+  return WriteArchive(out, BuildDataArchive(entries, nameLength, &buildError), buildError, error);
 }
 
 ArchiveSet ReadAnyArchiveIndex(const fs::path& file, IndexFormat* format, std::string* error) {
@@ -142,7 +141,8 @@ ArchiveSet ReadAnyArchiveIndex(const fs::path& file, IndexFormat* format, std::s
     uint64_t indexEnd = 4 + uint64_t(set.count) * 24;
     bool consistent = true;
     for (size_t i = 0; i < set.names.size() && consistent; ++i) {
-      consistent = set.offsets[i] >= indexEnd && uint64_t(set.offsets[i]) + set.sizes[i] <= fileSize;
+      consistent =
+          set.offsets[i] >= indexEnd && uint64_t(set.offsets[i]) + set.sizes[i] <= fileSize;
     }
     if (consistent) {
       if (format) *format = IndexFormat::Script;

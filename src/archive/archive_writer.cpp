@@ -15,9 +15,7 @@ bool Refuse(std::string* error, std::string text) {
   return false;
 }
 
-std::string Quoted(const std::string& cp932Name) {
-  return "'" + Cp932ToUtf8Lossy(cp932Name) + "'";
-}
+std::string Quoted(const std::string& cp932Name) { return "'" + Cp932ToUtf8Lossy(cp932Name) + "'"; }
 
 // Checks every name against the field and against the others; lookups
 // upper-case both sides and take the first match, so a second name equal

@@ -175,56 +175,48 @@ ArchiveSet ReadArchiveIndex(const std::filesystem::path& file, IndexFormat forma
   }
   // When the index does not fit, the parser sees only the header and
   // refuses it for running past the end, as it would with the whole file.
-  ArchiveSet set = format == IndexFormat::Script ? ParseScriptIndex(bytes, why)
-                                                 : ParseDataIndex(bytes, why);
+  ArchiveSet set =
+      format == IndexFormat::Script ? ParseScriptIndex(bytes, why) : ParseDataIndex(bytes, why);
   set.fileName = file;
   return set;
 }
 
 bool SoundSetEnables::Allows(ArchiveId id) const {
   switch (id) {
-    case ArchiveId::Ogg1: return ogg && femaleVoices;
-    case ArchiveId::Ogg2: return ogg && maleVoices;
-    case ArchiveId::Ogg3: return ogg;
+    case ArchiveId::Ogg1:
+      return ogg && femaleVoices;
+    case ArchiveId::Ogg2:
+      return ogg && maleVoices;
+    case ArchiveId::Ogg3:
+      return ogg;
     case ArchiveId::Voice1:
-    case ArchiveId::Voice2: return voices && femaleVoices;
-    case ArchiveId::Voice3: return voices && maleVoices;
+    case ArchiveId::Voice2:
+      return voices && femaleVoices;
+    case ArchiveId::Voice3:
+      return voices && maleVoices;
     case ArchiveId::Voice4:
-    case ArchiveId::Voice5: return voices;
+    case ArchiveId::Voice5:
+      return voices;
     case ArchiveId::Effects0:
-    case ArchiveId::Effects1: return effects && ordinaryEffects;
-    case ArchiveId::Effects2: return effects && adultEffects;
-    default: return false;
+    case ArchiveId::Effects1:
+      return effects && ordinaryEffects;
+    case ArchiveId::Effects2:
+      return effects && adultEffects;
+    default:
+      return false;
   }
 }
 
 std::string Archives::FileName(ArchiveId id) {
-  switch (id) {
-    case ArchiveId::Scripts: return "vg_data.vlm";
-    case ArchiveId::ScriptPatch: return "vg_data2.vlm";
-    case ArchiveId::Graphics1: return "vg_gra.vlm";
-    case ArchiveId::Graphics2: return "vg_gra2.vlm";
-    case ArchiveId::Graphics3: return "vg_gra3.vlm";
-    case ArchiveId::Jpeg: return "vg_gjp.vlm";
-    case ArchiveId::Voice1: return "vg_wav1.vlm";
-    case ArchiveId::Voice2: return "vg_wav2.vlm";
-    case ArchiveId::Voice3: return "vg_wav3.vlm";
-    case ArchiveId::Voice4: return "vg_wav4.vlm";
-    case ArchiveId::Voice5: return "vg_wav5.vlm";
-    case ArchiveId::Effects0: return "vg_se0.vlm";
-    case ArchiveId::Effects1: return "vg_se1.vlm";
-    case ArchiveId::Effects2: return "vg_se2.vlm";
-    case ArchiveId::Ogg1: return "vg_ogg1.vlm";
-    case ArchiveId::Ogg2: return "vg_ogg2.vlm";
-    case ArchiveId::Ogg3: return "vg_ogg3.vlm";
-    case ArchiveId::Music: return "vg_bgm.vlm";
-    case ArchiveId::Animation: return "vg_anim.vlm";
-    case ArchiveId::Animation2: return "vg_anim2.vlm";
-    case ArchiveId::Gdt1: return "vg_gdt.vlm";
-    case ArchiveId::Gdt2: return "vg_gdt2.vlm";
-    case ArchiveId::Count: break;
-  }
-  return {};
+  // In ArchiveId order.
+  static constexpr const char* kNames[] = {
+      "vg_data.vlm", "vg_data2.vlm", "vg_gra.vlm",  "vg_gra2.vlm", "vg_gra3.vlm", "vg_gjp.vlm",
+      "vg_wav1.vlm", "vg_wav2.vlm",  "vg_wav3.vlm", "vg_wav4.vlm", "vg_wav5.vlm", "vg_se0.vlm",
+      "vg_se1.vlm",  "vg_se2.vlm",   "vg_ogg1.vlm", "vg_ogg2.vlm", "vg_ogg3.vlm", "vg_bgm.vlm",
+      "vg_anim.vlm", "vg_anim2.vlm", "vg_gdt.vlm",  "vg_gdt2.vlm"};
+  static_assert(std::size(kNames) == size_t(ArchiveId::Count));
+  size_t i = size_t(id);
+  return i < std::size(kNames) ? kNames[i] : "";
 }
 
 bool Archives::AllowsSecondFolder(ArchiveId id) {
@@ -236,8 +228,10 @@ bool Archives::AllowsSecondFolder(ArchiveId id) {
     case ArchiveId::Ogg1:
     case ArchiveId::Ogg2:
     case ArchiveId::Music:
-    case ArchiveId::Animation: return true;
-    default: return false;
+    case ArchiveId::Animation:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -300,8 +294,8 @@ EntryRef Archives::FindPicture(std::string_view name) const {
 
 EntryRef Archives::FindSound(std::string_view name, const SoundSetEnables& enables) const {
   static constexpr ArchiveId kOrder[] = {
-      ArchiveId::Ogg3,   ArchiveId::Ogg2,   ArchiveId::Ogg1,     ArchiveId::Voice5,
-      ArchiveId::Voice4, ArchiveId::Voice3, ArchiveId::Voice2,   ArchiveId::Voice1,
+      ArchiveId::Ogg3,     ArchiveId::Ogg2,     ArchiveId::Ogg1,    ArchiveId::Voice5,
+      ArchiveId::Voice4,   ArchiveId::Voice3,   ArchiveId::Voice2,  ArchiveId::Voice1,
       ArchiveId::Effects0, ArchiveId::Effects1, ArchiveId::Effects2};
   for (ArchiveId id : kOrder) {
     if (!enables.Allows(id)) continue;

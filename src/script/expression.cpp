@@ -23,7 +23,15 @@ bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 bool IsTerminator(uint8_t c) {
   switch (c) {
-    case 0: case '!': case '&': case ',': case ';': case '<': case '=': case '>': case ']':
+    case 0:
+    case '!':
+    case '&':
+    case ',':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case ']':
     case '|':
       return true;
     default:
@@ -48,9 +56,12 @@ int ReadIndex(std::string_view text, size_t pos, int count) {
 int32_t Apply(uint8_t op, int32_t a, int32_t x) {
   const uint32_t ua = uint32_t(a), ux = uint32_t(x);
   switch (op) {
-    case '+': return int32_t(ua + ux);
-    case '-': return int32_t(ua - ux);
-    case '*': return int32_t(ua * ux);
+    case '+':
+      return int32_t(ua + ux);
+    case '-':
+      return int32_t(ua - ux);
+    case '*':
+      return int32_t(ua * ux);
     case '/':
       if (x == 0) return 0;
       // The one quotient that does not fit wraps instead of trapping.
@@ -59,18 +70,24 @@ int32_t Apply(uint8_t op, int32_t a, int32_t x) {
     case '%':
       if (x == 0 || x == -1) return 0;
       return a % x;
-    case '&': return a & x;
-    case '|': return a | x;
-    case 'X': return a ^ x;
+    case '&':
+      return a & x;
+    case '|':
+      return a | x;
+    case 'X':
+      return a ^ x;
   }
   return 0;
 }
 
 int OperandDigits(uint8_t letter) {
   switch (letter) {
-    case 'G': return 1;
-    case 'T': return 4;
-    default: return 3;
+    case 'G':
+      return 1;
+    case 'T':
+      return 4;
+    default:
+      return 3;
   }
 }
 
@@ -90,7 +107,11 @@ int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& ran
     }
     if (IsTerminator(c)) return Apply(op, acc, x);
     switch (c) {
-      case '+': case '-': case '*': case '/': case '%':
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+      case '%':
         acc = Apply(op, acc, x);
         op = c;
         x = 0;
@@ -105,18 +126,38 @@ int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& ran
         i += 2;
         continue;
       }
-      case 'V': case 'S': case 'G': case 'P': case 'F': case 'E': case 'T': {
+      case 'V':
+      case 'S':
+      case 'G':
+      case 'P':
+      case 'F':
+      case 'E':
+      case 'T': {
         const int digits = OperandDigits(c);
         const int index = ReadIndex(text, i + 1, digits);
         if (index < 0) return 0;
         switch (c) {
-          case 'V': x = vars.V(index); break;
-          case 'S': x = vars.S(index); break;
-          case 'G': x = vars.G(index); break;
-          case 'P': x = vars.Value(vars.V(index)); break;
-          case 'F': x = vars.TestFlag(FlagSet::F, index); break;
-          case 'E': x = vars.TestFlag(FlagSet::E, index); break;
-          case 'T': x = vars.TestFlag(FlagSet::T, index); break;
+          case 'V':
+            x = vars.V(index);
+            break;
+          case 'S':
+            x = vars.S(index);
+            break;
+          case 'G':
+            x = vars.G(index);
+            break;
+          case 'P':
+            x = vars.Value(vars.V(index));
+            break;
+          case 'F':
+            x = vars.TestFlag(FlagSet::F, index);
+            break;
+          case 'E':
+            x = vars.TestFlag(FlagSet::E, index);
+            break;
+          case 'T':
+            x = vars.TestFlag(FlagSet::T, index);
+            break;
         }
         i += 1 + digits;
         continue;
@@ -177,11 +218,21 @@ bool TestCondition(std::string_view text, const Variables& vars, RandomSource& r
 
     bool result = false;
     switch (comparison) {
-      case '=': result = left == right; break;
-      case '!': result = left != right; break;
-      case '<': result = orEqual ? left <= right : left < right; break;
-      case '>': result = orEqual ? left >= right : left > right; break;
-      default: result = false; break;
+      case '=':
+        result = left == right;
+        break;
+      case '!':
+        result = left != right;
+        break;
+      case '<':
+        result = orEqual ? left <= right : left < right;
+        break;
+      case '>':
+        result = orEqual ? left >= right : left > right;
+        break;
+      default:
+        result = false;
+        break;
     }
 
     const uint8_t connector = At(s, pos);
@@ -228,20 +279,31 @@ void Assign(std::string_view text, Variables& vars, RandomSource& random,
 
     if (index >= 0) {
       switch (target) {
-        case 'V': vars.SetV(index, value); break;
+        case 'V':
+          vars.SetV(index, value);
+          break;
         case 'S':
           vars.SetS(index, value);
           if ((index == 0 || index == 28) && menuChanged) menuChanged();
           break;
-        case 'G': vars.SetG(index, value); break;
-        case 'P': vars.SetValue(vars.V(index), value); break;
-        case 'F': case 'E': case 'T': {
+        case 'G':
+          vars.SetG(index, value);
+          break;
+        case 'P':
+          vars.SetValue(vars.V(index), value);
+          break;
+        case 'F':
+        case 'E':
+        case 'T': {
           const FlagSet set = target == 'F' ? FlagSet::F : target == 'E' ? FlagSet::E : FlagSet::T;
-          if (value == 0) vars.ClearFlag(set, index);
-          else if (value == 1) vars.SetFlag(set, index);
+          if (value == 0)
+            vars.ClearFlag(set, index);
+          else if (value == 1)
+            vars.SetFlag(set, index);
           break;
         }
-        default: break;  // not a variable: nothing is stored
+        default:
+          break;  // not a variable: nothing is stored
       }
     }
 

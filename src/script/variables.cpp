@@ -31,12 +31,18 @@ void Variables::SetValue(int cell, int32_t value) {
 
 std::span<uint8_t> Variables::FlagBytes(FlagSet set) {
   switch (set) {
-    case FlagSet::F: return f_;
-    case FlagSet::E: return e_;
-    case FlagSet::T: return t_;
-    case FlagSet::Cg: return cg_;
-    case FlagSet::Recollection: return recollection_;
-    case FlagSet::ReadMarks: return readMarks_;
+    case FlagSet::F:
+      return f_;
+    case FlagSet::E:
+      return e_;
+    case FlagSet::T:
+      return t_;
+    case FlagSet::Cg:
+      return cg_;
+    case FlagSet::Recollection:
+      return recollection_;
+    case FlagSet::ReadMarks:
+      return readMarks_;
   }
   return {};
 }

@@ -50,6 +50,9 @@ class SettingsStore {
 
   std::filesystem::path path_;
   std::vector<Line> lines_;
+  // The file exists but could not be read: writing would replace the
+  // player's settings with the few values written since, so writes fail.
+  bool unreadable_ = false;
 };
 
 }  // namespace vellum

@@ -5,9 +5,17 @@
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
 #include "graphics/scene.h"
+#include "graphics/transitions.h"
+#include "modes/mode_input.h"
+#include "persist/save_dialog.h"
+#include "script/choices.h"
 #include "script/interpreter.h"
+#include "shell/input.h"
 #include "sound/sound.h"
+#include "text/backlog_view.h"
 #include "text/message_window.h"
+#include "ui/quick_buttons.h"
+#include "ui/system_menu.h"
 
 namespace vellum {
 
@@ -31,9 +39,17 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
   store_ = SettingsStore(options_.configPath);
   settings_ = vellum::Settings::Defaults();
   scene_ = std::make_unique<vellum::Scene>(*this);
+  transitions_ = std::make_unique<vellum::Transitions>(*this);
   interpreter_ = std::make_unique<vellum::Interpreter>(*this);
   messageWindow_ = std::make_unique<vellum::MessageWindow>(*this);
   sound_ = std::make_unique<vellum::Sound>(*this);
+  input_ = std::make_unique<vellum::Input>(*this);
+  systemMenu_ = std::make_unique<vellum::SystemMenu>(*this);
+  quickButtons_ = std::make_unique<vellum::QuickButtons>(*this);
+  backlogView_ = std::make_unique<vellum::BacklogView>(*this);
+  choices_ = std::make_unique<vellum::Choices>(*this);
+  saveDialog_ = std::make_unique<vellum::SaveDialog>(*this);
+  noMode_ = std::make_unique<ModeInput>();
   platform_.SetHandler(this);
 }
 
@@ -80,6 +96,7 @@ void Engine::StartupRoutine() {
   if (!dataMissing_) {
     archives_.OpenScriptArchives(options_.gameDir, options_.verbose);
     archives_.OpenDataArchives(options_.gameDir, settings_.cdDir, options_.verbose);
+    systemPictures_.LoadAll(archives_);
   }
 
   ResetRunState();
@@ -219,9 +236,7 @@ void Engine::TimerTick() {
 }
 
 void Engine::Paint() {
-  Picture& source = run_.EngineMode == 1 ? scene_->ScenePicture() : scene_->Composed();
-  platform_.PaintBox().CopyFrom(source);
-  platform_.InvalidateAll();
+  scene_->PaintPictureArea();
   sound_->ApplyVolumes();
 }
 
@@ -291,16 +306,17 @@ void Engine::LeaveFullScreen() {
   run_.FullScreenActive = false;
 }
 
-// Input routing arrives with the input issue; a press during a blocking
-// effect already asks it to stop.
-void Engine::OnMouseDown(MouseButton, int, int) {
-  if (run_.EffectRunning) run_.EffectInterrupt = 1;
+ModeInput& Engine::Mode(int) {
+  // The extra modes take their input here as they arrive.
+  return *noMode_;
 }
-void Engine::OnMouseMove(int, int) {}
-void Engine::OnMouseUp(MouseButton, int, int) {}
-void Engine::OnKeyDown(Key, char, bool) {}
-void Engine::OnKeyPress(char) {}
-void Engine::OnMouseWheel(int) {}
+
+void Engine::OnMouseDown(MouseButton button, int x, int y) { input_->PBMouseDown(button, x, y); }
+void Engine::OnMouseMove(int x, int y) { input_->PBMouseMove(x, y); }
+void Engine::OnMouseUp(MouseButton button, int x, int y) { input_->PBMouseUp(button, x, y); }
+void Engine::OnKeyDown(Key key, char, bool) { input_->FormKeyDown(key); }
+void Engine::OnKeyPress(char ch) { input_->FormKeyPress(ch); }
+void Engine::OnMouseWheel(int delta) { input_->FormMouseWheel(delta); }
 
 void Engine::OnCloseRequest() { CloseMainWindow(); }
 

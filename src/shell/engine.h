@@ -12,6 +12,8 @@
 
 #include "archive/archives.h"
 #include "common/random.h"
+#include "graphics/blend_rows.h"
+#include "graphics/picture_loader.h"
 #include "script/variables.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -20,10 +22,18 @@
 
 namespace vellum {
 
+class BacklogView;
+class Choices;
+class Input;
 class Interpreter;
 class MessageWindow;
+class ModeInput;
+class QuickButtons;
+class SaveDialog;
 class Scene;
 class Sound;
+class SystemMenu;
+class Transitions;
 
 struct EngineOptions {
   std::filesystem::path gameDir = ".";  // where the archives lie
@@ -87,10 +97,26 @@ class Engine : public PlatformHandler {
   vellum::Settings& Settings() { return settings_; }
   RandomSource& Random() { return random_; }
   Variables& Vars() { return vars_; }
+  vellum::SystemPictures& SystemPictures() { return systemPictures_; }
+  // A picture by name from the picture archives; false leaves `out` as it was.
+  bool LoadPicture(std::string_view name, Picture& out) {
+    return vellum::LoadPicture(archives_, name, out);
+  }
   vellum::Scene& Scene() { return *scene_; }
+  vellum::Transitions& Transitions() { return *transitions_; }
+  // The blending operations and their shared fade level.
+  vellum::Blender& Blender() { return blender_; }
   vellum::Interpreter& Interpreter() { return *interpreter_; }
   vellum::MessageWindow& MessageWindow() { return *messageWindow_; }
   vellum::Sound& Sound() { return *sound_; }
+  vellum::Input& Input() { return *input_; }
+  vellum::SystemMenu& SystemMenu() { return *systemMenu_; }
+  vellum::QuickButtons& QuickButtons() { return *quickButtons_; }
+  vellum::BacklogView& BacklogView() { return *backlogView_; }
+  vellum::Choices& Choices() { return *choices_; }
+  vellum::SaveDialog& SaveDialog() { return *saveDialog_; }
+  // The input side of the extra mode numbered as EngineMode.
+  ModeInput& Mode(int engineMode);
 
   const std::vector<MessageRecord>& Messages() const { return messages_; }
 
@@ -126,16 +152,24 @@ class Engine : public PlatformHandler {
   vellum::Settings settings_;
   RandomSource random_;
   Variables vars_;
+  vellum::SystemPictures systemPictures_;
+  vellum::Blender blender_;
   std::unique_ptr<vellum::Scene> scene_;
+  std::unique_ptr<vellum::Transitions> transitions_;
   std::unique_ptr<vellum::Interpreter> interpreter_;
   std::unique_ptr<vellum::MessageWindow> messageWindow_;
   std::unique_ptr<vellum::Sound> sound_;
+  std::unique_ptr<vellum::Input> input_;
+  std::unique_ptr<vellum::SystemMenu> systemMenu_;
+  std::unique_ptr<vellum::QuickButtons> quickButtons_;
+  std::unique_ptr<vellum::BacklogView> backlogView_;
+  std::unique_ptr<vellum::Choices> choices_;
+  std::unique_ptr<vellum::SaveDialog> saveDialog_;
+  std::unique_ptr<ModeInput> noMode_;
 
   std::vector<MessageRecord> messages_;
   bool dataMissing_ = false;  // vg_data.vlm was not found
   bool closed_ = false;       // the window has been closed
-  // Window geometry remembered by EnterFullScreen.
-  DisplayMode savedMode_ = DisplayMode::Window;
 };
 
 }  // namespace vellum

@@ -11,5 +11,8 @@ void Sound::PlayMusic(int) {}
 void Sound::ApplyVolumes() {}
 bool Sound::IsVoicePlaying() const { return false; }
 void Sound::OnFocusChange(bool) {}
+void Sound::StopVoice() {}
+void Sound::ReplayLastVoice() {}
+void Sound::PlayNamedSound(const std::string&) {}
 
 }  // namespace vellum

@@ -1,6 +1,8 @@
 // The eight sound channels, music streaming and volumes.
 #pragma once
 
+#include <string>
+
 namespace vellum {
 
 class Engine;
@@ -16,6 +18,11 @@ class Sound {
   void PlayMusic(int track);
   void ApplyVolumes();
   bool IsVoicePlaying() const;
+  void StopVoice();
+  // The "V" key: the last voice again.
+  void ReplayLastVoice();
+  // Name in CP932, looked up in the sound archives.
+  void PlayNamedSound(const std::string& name);
   void OnFocusChange(bool focused);
 
  private:

@@ -1,5 +1,6 @@
 #include "text/message_window.h"
 
+#include "graphics/scene.h"
 #include "shell/engine.h"
 
 namespace vellum {
@@ -11,5 +12,10 @@ void MessageWindow::OpenPage() {
 }
 
 void MessageWindow::AnimateClickIcon() {}
+void MessageWindow::EraseClickIcon() {}
+// Until the window is drawn, the composed screen is the scene alone.
+void MessageWindow::RecomposeScreen() {
+  engine_.Scene().Composed().CopyFrom(engine_.Scene().ScenePicture());
+}
 
 }  // namespace vellum

@@ -13,12 +13,16 @@ class MessageWindow {
   void OpenPage();
   // One frame of the click-wait icon, from the 55 ms timer.
   void AnimateClickIcon();
+  // Takes the click-wait icon off the window.
+  void EraseClickIcon();
+  // Rebuilds the composed screen (scene and window) and shows it.
+  void RecomposeScreen();
 
   int TextCol = 0;
   int TextRow = 0;
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  Engine& engine_;
 };
 
 }  // namespace vellum

@@ -32,8 +32,18 @@ bool OpensSpeech(std::string_view character) {
 
 bool CannotStartLine(std::string_view character) {
   switch (TwoByteCode(character)) {
-    case 0x8141: case 0x8142: case 0x8143: case 0x8144: case 0x8148: case 0x8149:
-    case 0x8166: case 0x816A: case 0x8172: case 0x8174: case 0x8176: case 0x8178:
+    case 0x8141:
+    case 0x8142:
+    case 0x8143:
+    case 0x8144:
+    case 0x8148:
+    case 0x8149:
+    case 0x8166:
+    case 0x816A:
+    case 0x8172:
+    case 0x8174:
+    case 0x8176:
+    case 0x8178:
     case 0x817A:
       return true;
     default:

@@ -165,3 +165,24 @@ TEST(Startup, StartValuesAndSettingsReachTheVariables) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(Startup, FullScreenThatCannotBeHadStaysInTheWindow) {
+  for (const char* mode : {"1", "2"}) {
+    Game game;
+    WriteText(game.Config(), std::string("[FARSTEAD]\nSMode=") + mode + "\n");
+    ASSERT_EQ(game.Play("100 dump " + game.File("d.json").string() + "\n"
+                        "100 wscreenshot " + game.File("w.png").string() + "\n"
+                        "200 quit\n").exitCode, 0);
+    Json d = ReadDump(game.File("d.json"));
+    EXPECT_FALSE(d["FullScreenActive"].boolean) << mode;
+    // Exclusive full screen falls back to the framed window (menu strip
+    // and all); the borderless window has no strip.
+    EXPECT_EQ(ReadScreenshot(game.File("w.png")).Height(), mode[0] == '1' ? 624 : 600) << mode;
+  }
+}
+
+}  // namespace
+}  // namespace e2e

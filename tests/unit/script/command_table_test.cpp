@@ -72,11 +72,11 @@ TEST(CommandTable, MatchesInlineTags) {
     const char* text;
     std::optional<InlineTag> expected;
   } cases[] = {
-      {"WAIT 20]", InlineTag::Wait}, {"voice v001", InlineTag::Voice},
-      {"voicev001", std::nullopt},   {"?V001*2]", InlineTag::Value},
-      {"$1]", InlineTag::Name},      {"0]", InlineTag::Size0},
+      {"WAIT 20]", InlineTag::Wait},  {"voice v001", InlineTag::Voice},
+      {"voicev001", std::nullopt},    {"?V001*2]", InlineTag::Value},
+      {"$1]", InlineTag::Name},       {"0]", InlineTag::Size0},
       {"Delay 3]", InlineTag::Delay}, {"colour 1]", InlineTag::Col},
-      {"x]", std::nullopt},          {"", std::nullopt},
+      {"x]", std::nullopt},           {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchInlineTag(c.text), c.expected) << c.text;
 }

@@ -11,8 +11,10 @@ TEST(Variables, FlagsIgnoreBitsOutsideTheirSet) {
     int lastBit;
     size_t storedBytes;
   } cases[] = {
-      {FlagSet::F, 1023, 128},       {FlagSet::E, 1023, 128},
-      {FlagSet::T, 9999, 1250},      {FlagSet::Cg, 1999, 250},
+      {FlagSet::F, 1023, 128},
+      {FlagSet::E, 1023, 128},
+      {FlagSet::T, 9999, 1250},
+      {FlagSet::Cg, 1999, 250},
       {FlagSet::Recollection, 1999, 250},
       // Read marks are stored in 81,920 bits but numbered only to 80,000.
       {FlagSet::ReadMarks, 80000, 10240},

@@ -124,7 +124,7 @@ TEST(PageGrid, StoresCharactersAndClears) {
   EXPECT_EQ(page.RowText(0), "Name");
   EXPECT_EQ(page.RowText(1), kOpenQuote + "b" + kA);
   EXPECT_EQ(page.Char(1, 3), 0x82);
-  EXPECT_EQ(page.Char(1, 5), 0);  // a one-byte character fills one cell only
+  EXPECT_EQ(page.Char(1, 5), 0);       // a one-byte character fills one cell only
   EXPECT_EQ(page.Attribute(1, 0), 0);  // typing records colour 0
   EXPECT_EQ(page.CharCount(), 3);
   EXPECT_FALSE(page.Empty());

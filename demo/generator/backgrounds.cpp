@@ -136,15 +136,15 @@ Picture DrawTitleSky() {
     float x = 300 + Hash01(i, 5, 9) * 500, y = 548 + Hash01(i, 6, 9) * 50;
     c.Glow({x, y}, 3 + Hash01(i, 7, 9) * 3, Rgb(255, 190, 110), 0.8f);
   }
-  // The logo, with a soft light behind it.
+  // The logo, with a soft light behind it, above the title's choice box.
   const char* logo = "VELLUM";
   const int scale = 9, tw = Canvas::TextWidth(logo, scale);
-  const int tx = (kScreenWidth - tw) / 2, ty = 150;
+  const int tx = (kScreenWidth - tw) / 2, ty = 44;
   c.Glow({kW / 2, ty + 30.f}, 260, Rgb(60, 50, 110), 0.6f);
   c.Text(logo, tx + 4, ty + 5, scale, Rgb(10, 8, 30));
   c.Text(logo, tx, ty, scale, Rgb(250, 240, 214));
   const char* sub = "A STARLIT DEMO";
-  c.Text(sub, (kScreenWidth - Canvas::TextWidth(sub, 3)) / 2, ty + 84, 3, Rgb(200, 190, 230));
+  c.Text(sub, (kScreenWidth - Canvas::TextWidth(sub, 3)) / 2, ty + 74, 3, Rgb(200, 190, 230));
   return pic;
 }
 

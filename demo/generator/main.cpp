@@ -4,8 +4,8 @@
 //   demo_assets OUT_DIR STAGING_DIR
 //   demo_assets --preview DIR
 //
-// OUT_DIR receives the archives; STAGING_DIR the pictures and sounds whose
-// encoders the build runs separately (PNG and WAVE files). --preview writes
+// OUT_DIR receives the archives; STAGING_DIR the sounds whose encoders the
+// build runs separately (WAVE files). --preview writes
 // every picture as PNG, for looking at them while drawing.
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +14,7 @@
 
 #include "archive/archive_writer.h"
 #include "common/file_io.h"
+#include "graphics/picture_encoder.h"
 #include "graphics/png_io.h"
 #include "jpeg_writer.h"
 #include "ogg_writer.h"
@@ -53,17 +54,16 @@ bool WriteStaged(const fs::path& path, const Bytes& data) {
   return true;
 }
 
-bool BuildPictures(const fs::path& out, const fs::path& staging) {
-  std::vector<ArchiveEntry> jpeg;
+bool BuildPictures(const fs::path& out) {
+  std::vector<ArchiveEntry> packed, jpeg;
   for (const demo::NamedPicture& p : demo::DemoPictures()) {
     if (p.store == demo::PictureStore::Jpeg) {
       jpeg.push_back({Upper(p.name), demo::EncodeJpeg(p.picture)});
-    } else if (!WriteStaged(staging / "pictures" / (Upper(p.name) + ".png"),
-                            vellum::EncodePng(p.picture))) {
-      return false;
+    } else {
+      packed.push_back({Upper(p.name), vellum::EncodePackedPicture(p.picture)});
     }
   }
-  return WriteArchive(out / "vg_gjp.vlm", jpeg);
+  return WriteArchive(out / "vg_gra.vlm", packed) && WriteArchive(out / "vg_gjp.vlm", jpeg);
 }
 
 bool BuildSounds(const fs::path& out, const fs::path& staging) {
@@ -115,12 +115,12 @@ int main(int argc, char** argv) {
   }
   const fs::path out = argv[1], staging = argv[2];
   std::error_code ec;
-  for (const fs::path& dir : {out, staging / "pictures", staging / "effects", staging / "music"}) {
+  for (const fs::path& dir : {out, staging / "effects", staging / "music"}) {
     fs::create_directories(dir, ec);
     if (ec) {
       Fail(dir.string() + ": " + ec.message());
       return 1;
     }
   }
-  return BuildPictures(out, staging) && BuildSounds(out, staging) ? 0 : 1;
+  return BuildPictures(out) && BuildSounds(out, staging) ? 0 : 1;
 }

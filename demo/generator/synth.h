@@ -8,15 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "sound/pcm.h"
+
 namespace demo {
 
 // 16-bit PCM, frames interleaved when stereo.
-struct Pcm {
-  int rate = 22050;
-  int channels = 1;
-  std::vector<int16_t> samples;
-  size_t Frames() const { return channels ? samples.size() / size_t(channels) : 0; }
-};
+using Pcm = vellum::PcmClip;
 
 class Track {
  public:

@@ -66,19 +66,6 @@ uint8_t EncodeNibble(int sample, int& predictor, int& index) {
 
 }  // namespace
 
-Bytes EncodeWavePcm(const Pcm& pcm) {
-  Bytes fmt;
-  AppendLE16(fmt, 1);
-  AppendLE16(fmt, uint16_t(pcm.channels));
-  AppendLE32(fmt, uint32_t(pcm.rate));
-  AppendLE32(fmt, uint32_t(pcm.rate * pcm.channels * 2));
-  AppendLE16(fmt, uint16_t(pcm.channels * 2));
-  AppendLE16(fmt, 16);
-  Bytes data;
-  for (int16_t s : pcm.samples) AppendLE16(data, uint16_t(s));
-  return Riff(fmt, nullptr, data);
-}
-
 Bytes EncodeWaveImaAdpcm(const Pcm& pcm) {
   const size_t frames = pcm.samples.size();  // mono
   const size_t blocks = (frames + kAdpcmSamplesPerBlock - 1) / kAdpcmSamplesPerBlock;

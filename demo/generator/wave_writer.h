@@ -1,5 +1,6 @@
-// RIFF WAVE files of the demo's voices: plain PCM, and IMA ADPCM for the one
-// compressed voice the engine converts on loading.
+// IMA ADPCM WAVE files, for the demo's one compressed voice (the engine
+// converts it to PCM on loading). Plain PCM files come from the engine's
+// own EncodeWaveFile.
 #pragma once
 
 #include "common/bytes.h"
@@ -7,7 +8,6 @@
 
 namespace demo {
 
-vellum::Bytes EncodeWavePcm(const Pcm& pcm);
 // Mono only; blocks of kAdpcmBlockAlign bytes.
 vellum::Bytes EncodeWaveImaAdpcm(const Pcm& pcm);
 

@@ -139,12 +139,12 @@ Picture DrawTitleSky() {
   // The logo, with a soft light behind it, above the title's choice box.
   const char* logo = "VELLUM";
   const int scale = 9, tw = Canvas::TextWidth(logo, scale);
-  const int tx = (kScreenWidth - tw) / 2, ty = 44;
+  const int tx = (kScreenWidth - tw) / 2, ty = 30;
   c.Glow({kW / 2, ty + 30.f}, 260, Rgb(60, 50, 110), 0.6f);
   c.Text(logo, tx + 4, ty + 5, scale, Rgb(10, 8, 30));
   c.Text(logo, tx, ty, scale, Rgb(250, 240, 214));
   const char* sub = "A STARLIT DEMO";
-  c.Text(sub, (kScreenWidth - Canvas::TextWidth(sub, 3)) / 2, ty + 74, 3, Rgb(200, 190, 230));
+  c.Text(sub, (kScreenWidth - Canvas::TextWidth(sub, 3)) / 2, ty + 68, 3, Rgb(200, 190, 230));
   return pic;
 }
 

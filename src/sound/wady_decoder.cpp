@@ -120,6 +120,11 @@ PcmClip ClipFor(const PcmFormat& format, uint32_t decodedSize) {
 std::optional<PcmClip> DecodeWadyBlockEntry(ByteSpan entry) {
   auto header = WadyHeader::Parse(entry);
   if (!header || !PlayableChannels(header->format.channels)) return std::nullopt;
+  // No block can give more than 256 samples for each two bytes of codes
+  // (plus its initial sample): a larger decoded size is not this entry's.
+  uint64_t mostSamples =
+      uint64_t(header->format.channels) * (1 + 128 * uint64_t(entry.size() - kWadyHeaderSize));
+  if (header->decodedSize / 2 > mostSamples) return std::nullopt;
   PcmClip clip = ClipFor(header->format, header->decodedSize);
   std::span<int16_t> out(clip.samples);
   if (header->format.channels == 1) {
@@ -144,7 +149,11 @@ std::optional<PcmClip> DecodeWadyStreamEntry(ByteSpan entry) {
       header->channels != header->format.channels)
     return std::nullopt;
   ByteSpan coded = entry.subspan(kWadyHeaderSize);
-  if (uint64_t(header->frameCount) * header->channels > coded.size()) return std::nullopt;
+  // One coded byte per sample: the frames and the decoded size must both be
+  // within what the entry holds.
+  if (uint64_t(header->frameCount) * header->channels > coded.size() ||
+      header->decodedSize / 2 > coded.size())
+    return std::nullopt;
   PcmClip clip = ClipFor(header->format, header->decodedSize);
   int16_t p1 = 0, p2 = 0;
   DecodeStreamCoded(coded, clip.samples, header->scale, p1, p2, header->channels,

@@ -83,8 +83,8 @@ size_t DecodeStreamCoded(ByteSpan coded, std::span<int16_t> out, int scale, int1
 bool DecodeBlockCoded(ByteSpan block, std::span<int16_t> out, int stride);
 
 // A whole block-coded entry (sound effects). Nothing when the magic is
-// missing, the format is not 1 or 2 channels, or the blocks do not fit in
-// the entry. Samples the codes do not reach stay 0; codes beyond the
+// missing, the format is not 1 or 2 channels, the blocks do not fit in the
+// entry, or the decoded size is more than its codes could ever give. Samples the codes do not reach stay 0; codes beyond the
 // decoded size in the header are dropped.
 std::optional<PcmClip> DecodeWadyBlockEntry(ByteSpan entry);
 
@@ -92,7 +92,8 @@ std::optional<PcmClip> DecodeWadyBlockEntry(ByteSpan entry);
 // frame count at offset 16 from offset 48 into a buffer of the decoded
 // size at offset 20 (decoding stops at its end). Nothing when the magic is
 // missing, the coding's channel count is not 1 or 2 or differs from the
-// format's, or the coded bytes for the frame count are not all in the entry.
+// format's, or the frame count or the decoded size asks for more coded bytes
+// than the entry holds.
 std::optional<PcmClip> DecodeWadyStreamEntry(ByteSpan entry);
 
 }  // namespace vellum

@@ -166,8 +166,12 @@ TEST(WadyBlockEntry, RefusesWhatDoesNotFit) {
   noMagic[0] = 'X';
   Bytes rightPastEnd = BlockEntry(2, 8, StereoBody(good, good, 1000));
   Bytes codesPastEnd = BlockEntry(1, 8, ChannelBlock(5, 7, {OneByteCode(1)}));
+  // 11 bytes after the header cannot give more than 1 + 128 × 11 samples.
+  Bytes hugeDecodedSize = BlockEntry(1, 2 * 1410, good);
   const Bytes cases[] = {noMagic,      BlockEntry(0, 4, good), BlockEntry(3, 4, good),
-                         rightPastEnd, codesPastEnd,           Bytes(40, 0)};
+                         rightPastEnd, codesPastEnd,           Bytes(40, 0),
+                         hugeDecodedSize};
+  EXPECT_TRUE(DecodeWadyBlockEntry(BlockEntry(1, 2 * 1409, good)));
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_FALSE(DecodeWadyBlockEntry(cases[i])) << "case " << i;
 }
@@ -195,6 +199,7 @@ TEST(WadyStreamEntry, DecodesTheFrameCountIntoTheDecodedSize) {
   EXPECT_EQ(truncated->samples, (std::vector<int16_t>{4, 8}));
 
   EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(1, 1, 4, 8, {1, 1, 1})));   // coded bytes short
+  EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(1, 1, 2, 8, {1, 1, 1})));   // decoded size too
   EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(2, 1, 1, 4, {1, 1})));      // channels disagree
   EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(0, 0, 1, 4, {1, 1})));
 }

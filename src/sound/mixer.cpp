@@ -28,8 +28,8 @@ void Mixer::Install(int index, Channel& fresh) {
   std::swap(channels_[size_t(index)], fresh);
 }
 
-bool Mixer::Play(int channel, std::string name, std::shared_ptr<const PcmClip> clip,
-                 bool looping, int volume) {
+bool Mixer::Play(int channel, std::string name, std::shared_ptr<const PcmClip> clip, bool looping,
+                 int volume) {
   if (!ValidChannel(channel)) return false;
   Channel fresh;
   fresh.volume = volume;

@@ -54,8 +54,7 @@ class Mixer : public AudioSource {
   // Starts `stream` on `channel` as a looping ring of four segments, the
   // first four decoded at once. Returns false (channel empty) when the
   // stream's rate is out of range.
-  bool PlayStream(int channel, std::string name, std::unique_ptr<MusicStream> stream,
-                  int volume);
+  bool PlayStream(int channel, std::string name, std::unique_ptr<MusicStream> stream, int volume);
   // The 55 ms refill: for every streaming channel, decodes into each ring
   // segment from the next one to write up to (not including) the segment
   // being played.

@@ -103,8 +103,7 @@ BlockChoice ChooseBlockByte(int target, int16_t s) {
 
 // The largest error of a run from `s` to `target` over n input samples, as
 // the decoder interpolates it (same single-precision steps).
-int RunError(const int16_t* in, size_t stride, int16_t s, int16_t target, int n,
-             int giveUpAbove) {
+int RunError(const int16_t* in, size_t stride, int16_t s, int16_t target, int n, int giveUpAbove) {
   float step = float(int(target) - int(s)) / float(n);
   float x = float(s);
   int worst = 0;

@@ -37,10 +37,14 @@ std::optional<PcmClip> ReadWave(const std::string& path, std::string& error) {
   auto bytes = vellum::ReadWholeFile(path, &error);
   if (!bytes) return std::nullopt;
   auto clip = vellum::DecodeWaveEntry(*bytes);
-  if (!clip) error = path + ": not a RIFF WAVE file in a format that can be read";
-  else if (clip->channels != 1 && clip->channels != 2) error = path + ": not mono or stereo";
-  else if (clip->Frames() == 0) error = path + ": holds no samples";
-  else return clip;
+  if (!clip)
+    error = path + ": not a RIFF WAVE file in a format that can be read";
+  else if (clip->channels != 1 && clip->channels != 2)
+    error = path + ": not mono or stereo";
+  else if (clip->Frames() == 0)
+    error = path + ": holds no samples";
+  else
+    return clip;
   return std::nullopt;
 }
 
@@ -90,9 +94,12 @@ int Wady2Wav(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   std::optional<bool> forceStream;
   for (const auto& a : args) {
-    if (a == "--stream") forceStream = true;
-    else if (a == "--block") forceStream = false;
-    else files.push_back(a);
+    if (a == "--stream")
+      forceStream = true;
+    else if (a == "--block")
+      forceStream = false;
+    else
+      files.push_back(a);
   }
   if (files.size() != 2) return Fail("usage: wady2wav IN OUT.wav [--block|--stream]");
   std::string error;

@@ -30,8 +30,8 @@ TEST(Mixer, VolumesAreHundredthsOfADecibel) {
     double expected;  // of a 10000 sample
   };
   const Case cases[] = {
-      {0, 0, 10000},       {0, -600, 5011.87}, {0, -2000, 1000}, {-2000, 0, 1000},
-      {-1000, -1000, 1000}, {0, -10000, 0.1},  {0, 500, 10000},  {0, -20000, 0.1},
+      {0, 0, 10000},        {0, -600, 5011.87}, {0, -2000, 1000}, {-2000, 0, 1000},
+      {-1000, -1000, 1000}, {0, -10000, 0.1},   {0, 500, 10000},  {0, -20000, 0.1},
   };
   for (const Case& c : cases) {
     Mixer mixer(kRate);
@@ -66,8 +66,8 @@ TEST(Mixer, ANewSoundCutsTheOldOne) {
 
   // A sound that cannot play still stops the channel, which stays empty.
   mixer.Play(2, "LOOP", Shared(test::Clip(1, kRate, {1})), true, 0);
-  for (PcmClip bad : {test::Clip(1, 50, {1}), test::Clip(3, kRate, {1, 2, 3}),
-                      test::Clip(1, kRate, {})}) {
+  for (PcmClip bad :
+       {test::Clip(1, 50, {1}), test::Clip(3, kRate, {1, 2, 3}), test::Clip(1, kRate, {})}) {
     EXPECT_FALSE(mixer.Play(2, "BAD", Shared(bad), false, 0));
     EXPECT_FALSE(mixer.HasSound(2));
     EXPECT_EQ(mixer.Info(2).name, "");

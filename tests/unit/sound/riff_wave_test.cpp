@@ -18,8 +18,7 @@ void AppendChunk(Bytes& out, const char* id, const Bytes& body) {
   AppendChunk(out, id, body, uint32_t(body.size()));
 }
 
-Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
-                 size_t size = 16) {
+Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t size = 16) {
   Bytes b(16);
   PcmFormat f = PcmFormat::Pcm16(channels, rate);
   f.formatTag = tag;

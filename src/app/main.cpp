@@ -1,1 +1,157 @@
-int main() { return 0; }
+// vellum: plays the game in a folder, in a window or headless.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/input_script.h"
+#include "platform/instance_lock.h"
+#include "platform/sdl/sdl_platform.h"
+#include "shell/engine.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vellum [--game-dir DIR] [--config FILE] [--save-dir DIR] [--title TEXT]\n"
+    "              [--window-scale N] [--mute] [--verbose]\n"
+    "       vellum --headless [--game-dir DIR] [--config FILE] [--save-dir DIR]\n"
+    "              [--input FILE] [--seed N] [--max-ms N] [--audio-out FILE.wav]\n";
+
+struct CommandLine {
+  vellum::EngineOptions engine;
+  bool headless = false;
+  int windowScale = 1;
+  bool mute = false;
+  std::string inputPath;
+  uint64_t maxMs = 0;
+  std::string audioOut;
+};
+
+int BadArguments(const std::string& message) {
+  std::fprintf(stderr, "vellum: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+template <typename T>
+bool ParseNumber(const char* s, T& out) {
+  const char* end = s + std::strlen(s);
+  auto [ptr, ec] = std::from_chars(s, end, out);
+  return *s && ec == std::errc() && ptr == end;
+}
+
+// Returns 0 when the command line is good, else the exit status.
+int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
+  helpOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char*& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      helpOnly = true;
+      return 0;
+    } else if (arg == "--headless") {
+      cl.headless = true;
+    } else if (arg == "--mute") {
+      cl.mute = true;
+    } else if (arg == "--verbose") {
+      cl.engine.verbose = true;
+    } else if (arg == "--game-dir" || arg == "--config" || arg == "--save-dir" || arg == "--title" ||
+               arg == "--input" || arg == "--audio-out" || arg == "--seed" || arg == "--max-ms" ||
+               arg == "--window-scale") {
+      if (!value(v)) return BadArguments(arg + " needs a value");
+      if (arg == "--game-dir") cl.engine.gameDir = v;
+      else if (arg == "--config") cl.engine.configPath = v;
+      else if (arg == "--save-dir") cl.engine.saveDir = v;
+      else if (arg == "--title") cl.engine.title = v;
+      else if (arg == "--input") cl.inputPath = v;
+      else if (arg == "--audio-out") cl.audioOut = v;
+      else if (arg == "--seed") {
+        uint32_t seed;
+        if (!ParseNumber(v, seed)) return BadArguments("--seed takes a number from 0 to 4294967295");
+        cl.engine.seed = seed;
+      } else if (arg == "--max-ms") {
+        if (!ParseNumber(v, cl.maxMs) || cl.maxMs == 0) return BadArguments("--max-ms takes a positive number");
+      } else if (arg == "--window-scale") {
+        if (!ParseNumber(v, cl.windowScale) || cl.windowScale < 1 || cl.windowScale > 8)
+          return BadArguments("--window-scale takes a number from 1 to 8");
+      }
+    } else {
+      return BadArguments("unknown argument '" + arg + "'");
+    }
+  }
+  if (!cl.headless && (!cl.inputPath.empty() || !cl.audioOut.empty() || cl.maxMs != 0))
+    return BadArguments("--input, --max-ms and --audio-out need --headless");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(cl.engine.gameDir, ec))
+    return BadArguments("game folder '" + cl.engine.gameDir.string() + "' does not exist");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  bool helpOnly = false;
+  if (int status = Parse(argc, argv, cl, helpOnly); status != 0 || helpOnly) return status;
+
+  vellum::HeadlessOptions headless;
+  if (cl.headless) {
+    if (!cl.inputPath.empty()) {
+      std::string error;
+      auto text = vellum::ReadWholeFile(cl.inputPath, &error);
+      if (!text) return BadArguments("cannot read the input file: " + error);
+      auto script = vellum::ParseInputScript(
+          std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), &error);
+      if (!script) {
+        std::fprintf(stderr, "vellum: %s: %s\n", cl.inputPath.c_str(), error.c_str());
+        return 2;
+      }
+      headless.input = std::move(*script);
+    }
+    headless.maxMs = cl.maxMs;
+    headless.audioOut = cl.audioOut;
+  }
+
+  // One instance per game folder, decided before any window opens.
+  vellum::InstanceLock lock;
+  if (!lock.Acquire(cl.engine.gameDir)) {
+    std::fprintf(stderr, "vellum: this game is already running\n");
+    return 1;
+  }
+
+  if (cl.headless) {
+    vellum::HeadlessPlatform platform(std::move(headless));
+    int status;
+    {
+      vellum::Engine engine(platform, cl.engine);
+      engine.Create();
+      status = engine.RunMainLoop();
+    }
+    std::string error;
+    if (!platform.FinishAudio(&error)) {
+      std::fprintf(stderr, "vellum: %s\n", error.c_str());
+      return 1;
+    }
+    return status;
+  }
+
+  vellum::SdlPlatform platform({cl.windowScale, cl.mute});
+  std::string title = cl.engine.title.empty() ? vellum::Engine::kGameTitle : cl.engine.title;
+  std::string error;
+  if (!platform.Open(title, &error)) {
+    std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    return 1;
+  }
+  vellum::Engine engine(platform, cl.engine);
+  engine.Create();
+  return engine.RunMainLoop();
+}

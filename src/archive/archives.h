@@ -32,11 +32,23 @@ struct ArchiveSet {
 };
 
 // Index parsers over a whole file's bytes. `why` says what was wrong when
-// the index is refused (the set is then empty).
+// the index is refused (the set is then empty). A span holding only the
+// file's first bytes gives the same verdict as long as it holds the whole
+// index, or it is the whole file.
 // First format (scripts): N, then N records of a 16-byte name, offset, size.
 ArchiveSet ParseScriptIndex(ByteSpan file, std::string* why = nullptr);
 // Second format: N, name length L, then N records of L name bytes, offset, size.
 ArchiveSet ParseDataIndex(ByteSpan file, std::string* why = nullptr);
+
+enum class IndexFormat { Script, Data };
+
+// Reads one archive file's index from disk, reading no more than the index
+// itself (a count that runs past the end of the file is refused before
+// anything is allocated for it). A file that cannot be opened gives an
+// empty set with an empty fileName; a refused index an empty set that keeps
+// its fileName. `why` is set in both cases.
+ArchiveSet ReadArchiveIndex(const std::filesystem::path& file, IndexFormat format,
+                            std::string* why = nullptr);
 
 // Every archive file of the game, by role.
 enum class ArchiveId {
@@ -57,11 +69,18 @@ enum class ArchiveId {
 };
 
 // Which sound sets a by-name sound lookup may search (from the voice and
-// effect settings).
+// effect settings). A set is searched when its kind is on and, for the sets
+// that belong to a voice or effect group, that group is on too.
 struct SoundSetEnables {
-  bool ogg = true;      // Ogg voices
-  bool voices = true;   // WAVE/WADY voices
-  bool effects = true;  // sound effects
+  bool ogg = true;              // Ogg voices
+  bool voices = true;           // WAVE/WADY voices
+  bool effects = true;          // sound effects
+  bool femaleVoices = true;     // CV1: vg_ogg1, vg_wav1, vg_wav2
+  bool maleVoices = true;       // CV2: vg_ogg2, vg_wav3
+  bool ordinaryEffects = true;  // SE_ENA: vg_se0, vg_se1
+  bool adultEffects = true;     // SE_ENA2: vg_se2
+
+  bool Allows(ArchiveId id) const;
 };
 
 // Where a found entry lives.
@@ -79,8 +98,9 @@ class Archives {
   static bool AllowsSecondFolder(ArchiveId id);
 
   // Reads every index. `gameDir` is where the files lie; `cdDir` the second
-  // folder ("NULL" or empty: none). With `verbose`, a refused index is
-  // reported on stderr.
+  // folder as the settings hold it (CP932, turned into a UTF-8 path here;
+  // "NULL" or empty: none). With `verbose`, a refused index is reported on
+  // stderr with its file name.
   void OpenScriptArchives(const std::filesystem::path& gameDir, bool verbose = false);
   void OpenDataArchives(const std::filesystem::path& gameDir, const std::string& cdDir,
                         bool verbose = false);

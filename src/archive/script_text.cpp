@@ -1,0 +1,78 @@
+#include "archive/script_text.h"
+
+#include "common/text_encoding.h"
+
+namespace vellum {
+namespace {
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+std::string LineMessage(size_t lineNumber, const char* what) {
+  return "line " + std::to_string(lineNumber) + " " + what;
+}
+
+}  // namespace
+
+std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error) {
+  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  Bytes entry;
+  entry.reserve(utf8.size() + 1);
+  size_t lineNumber = 0;
+  while (!utf8.empty()) {
+    ++lineNumber;
+    size_t end = utf8.find('\n');
+    std::string_view line = utf8.substr(0, end);
+    utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) {
+      SetError(error, LineMessage(lineNumber, "holds a NUL byte"));
+      return std::nullopt;
+    }
+    if (line.find('\r') != std::string_view::npos) {
+      SetError(error, LineMessage(lineNumber, "holds a CR that does not end it"));
+      return std::nullopt;
+    }
+    auto cp932 = Utf8ToCp932(line);
+    if (!cp932) {
+      SetError(error, LineMessage(lineNumber, "does not convert to Shift-JIS (CP932)"));
+      return std::nullopt;
+    }
+    entry.insert(entry.end(), cp932->begin(), cp932->end());
+    entry.push_back(0);
+  }
+  return entry;
+}
+
+std::optional<std::string> ScriptEntryToText(ByteSpan lines, std::string* error) {
+  std::string text;
+  text.reserve(lines.size() * 3 / 2);
+  size_t lineNumber = 0;
+  size_t pos = 0;
+  while (pos < lines.size()) {
+    ++lineNumber;
+    size_t end = pos;
+    while (end < lines.size() && lines[end] != 0) ++end;
+    std::string_view line(reinterpret_cast<const char*>(lines.data()) + pos, end - pos);
+    pos = end + 1;  // past the NUL (or past the end for an unterminated last line)
+    if (line.find_first_of("\r\n") != std::string_view::npos) {
+      SetError(error, LineMessage(lineNumber, "holds a CR or LF byte"));
+      return std::nullopt;
+    }
+    auto utf8 = Cp932ToUtf8(line);
+    if (!utf8) {
+      SetError(error, LineMessage(lineNumber, "does not convert from Shift-JIS (CP932)"));
+      return std::nullopt;
+    }
+    text += *utf8;
+    text += '\n';
+  }
+  return text;
+}
+
+void NegateScriptBytes(std::span<uint8_t> bytes) {
+  for (uint8_t& b : bytes) b = uint8_t(256 - b);
+}
+
+}  // namespace vellum

@@ -1,0 +1,103 @@
+// The headless platform: no window and no audio device. Time is virtual:
+// it starts at 0 and moves only when the engine sleeps, so a run of ten
+// virtual minutes takes seconds and the same inputs give the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless/input_script.h"
+#include "platform/platform.h"
+
+namespace vellum {
+
+struct HeadlessOptions {
+  InputScript input;
+  // The run ends when virtual time reaches this; 0: 10 s after the last
+  // input event.
+  uint64_t maxMs = 0;
+  std::filesystem::path audioOut;  // 16-bit stereo WAV of the mix, if set
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  static constexpr int kAudioRate = 44100;
+
+  explicit HeadlessPlatform(HeadlessOptions options);
+  ~HeadlessPlatform() override;
+
+  void SetHandler(PlatformHandler* handler) override { handler_ = handler; }
+  uint64_t NowMs() override { return now_; }
+  void SleepUntil(uint64_t t) override;
+  void PumpMessages() override;
+  bool Finished() const override { return finished_; }
+  void RequestExit() override { finished_ = true; }
+
+  Picture& PaintBox() override { return paintBox_; }
+  void Invalidate(const Rect&) override {}
+  void Present() override {}
+
+  void SetTitle(const std::string& utf8Title) override { title_ = utf8Title; }
+  void SetPictureOffset(int dx, int dy) override {
+    offsetX_ = dx;
+    offsetY_ = dy;
+  }
+  bool SetDisplayMode(DisplayMode mode) override;
+  DisplayMode CurrentDisplayMode() const override { return mode_; }
+  int ScreenWidth() const override { return 1920; }
+  void SetMenuStripVisible(bool visible) override { menuStripVisible_ = visible; }
+
+  void GetPointer(int& x, int& y) override {
+    x = pointerX_;
+    y = pointerY_;
+  }
+  void WarpPointer(int x, int y) override {
+    pointerX_ = x;
+    pointerY_ = y;
+  }
+
+  int OpenAudio(AudioSource* source) override;
+  void CloseAudio() override { audioSource_ = nullptr; }
+  void LockAudio() override {}
+  void UnlockAudio() override {}
+
+  MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text,
+                                  MessageBoxKind kind, MessageBoxButtons buttons) override;
+
+  // Writes the --audio-out file (called once the run is over). False with a
+  // message on failure.
+  bool FinishAudio(std::string* error);
+  const std::string& Title() const { return title_; }
+  // Text typed by `text` lines that no edit box has taken yet.
+  std::string TakeTypedText();
+
+ private:
+  void Deliver(const InputEvent& ev);
+  void MixUntil(uint64_t t);
+  // The window as the player would see it: menu strip over the picture.
+  Picture WindowPicture() const;
+
+  HeadlessOptions options_;
+  PlatformHandler* handler_ = nullptr;
+  uint64_t now_ = 0;
+  uint64_t nextTick_ = kTimerPeriodMs;
+  size_t nextEvent_ = 0;
+  bool finished_ = false;
+  Picture paintBox_;
+  std::string title_;
+  DisplayMode mode_ = DisplayMode::Window;
+  bool menuStripVisible_ = true;
+  int offsetX_ = 0, offsetY_ = 0;
+  int pointerX_ = 0, pointerY_ = 0;
+  std::deque<MessageBoxAnswer> answers_;
+  std::string typedText_;
+
+  AudioSource* audioSource_ = nullptr;
+  uint64_t mixedFrames_ = 0;      // frames produced so far
+  std::vector<int16_t> audio_;    // kept only when audioOut is set
+};
+
+}  // namespace vellum

@@ -1,0 +1,85 @@
+// The real-time platform: an SDL2 window with the picture area under the
+// menu strip, the SDL audio device, message boxes and display modes.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace vellum {
+
+struct SdlOptions {
+  int windowScale = 1;  // the window is drawn this many times larger
+  bool mute = false;    // no audio device
+};
+
+class SdlPlatform : public Platform {
+ public:
+  explicit SdlPlatform(SdlOptions options);
+  ~SdlPlatform() override;
+
+  // Opens the window. False with a message when SDL cannot.
+  bool Open(const std::string& utf8Title, std::string* error);
+
+  void SetHandler(PlatformHandler* handler) override { handler_ = handler; }
+  uint64_t NowMs() override { return SDL_GetTicks64() - startTicks_; }
+  void SleepUntil(uint64_t t) override;
+  void PumpMessages() override;
+  bool Finished() const override { return finished_; }
+  void RequestExit() override { finished_ = true; }
+
+  Picture& PaintBox() override { return paintBox_; }
+  void Invalidate(const Rect& area) override { dirty_ = Union(dirty_, area); }
+  void Present() override;
+
+  void SetTitle(const std::string& utf8Title) override;
+  void SetPictureOffset(int dx, int dy) override;
+  bool SetDisplayMode(DisplayMode mode) override;
+  DisplayMode CurrentDisplayMode() const override { return mode_; }
+  int ScreenWidth() const override;
+  void SetMenuStripVisible(bool visible) override;
+
+  void GetPointer(int& x, int& y) override;
+  void WarpPointer(int x, int y) override;
+
+  int OpenAudio(AudioSource* source) override;
+  void CloseAudio() override;
+  void LockAudio() override;
+  void UnlockAudio() override;
+
+  MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text,
+                                  MessageBoxKind kind, MessageBoxButtons buttons) override;
+
+ private:
+  void HandleEvent(const SDL_Event& e);
+  // Window pixels to picture-area coordinates; false outside the picture.
+  bool ToPicture(int wx, int wy, int& x, int& y) const;
+  int PictureTop() const;
+  void ResizeWindowForMode();
+  void Render();
+  static void AudioCallback(void* user, Uint8* stream, int len);
+
+  SdlOptions options_;
+  PlatformHandler* handler_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audioDevice_ = 0;
+  AudioSource* audioSource_ = nullptr;
+  uint64_t startTicks_ = 0;
+  uint64_t nextTick_ = kTimerPeriodMs;
+  bool finished_ = false;
+  Picture paintBox_;
+  Rect dirty_;
+  DisplayMode mode_ = DisplayMode::Window;
+  bool menuStripVisible_ = true;
+  int offsetX_ = 0, offsetY_ = 0;
+  int pointerX_ = 0, pointerY_ = 0;
+  // Where the window was before a display-mode switch.
+  int savedX_ = 0, savedY_ = 0;
+};
+
+}  // namespace vellum

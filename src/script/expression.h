@@ -1,0 +1,35 @@
+// The script expression language: values, conditions and assignment lists.
+// Every error is silent: an invalid expression is worth 0, an invalid
+// assignment stores nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "common/random.h"
+#include "script/variables.h"
+
+namespace vellum {
+
+// Evaluates an expression strictly left to right (no precedence, no
+// parentheses) in 32-bit wrapping arithmetic. Reading stops at a
+// terminator (NUL, the end of `text`, or one of ! & , ; < = > ] |); any other
+// unexpected byte makes the whole expression 0. Operand letters are upper
+// case only. `R`n draws from `random`.
+int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& random);
+
+// Evaluates a condition: an optional "(" and the text up to ")" (at most 100
+// characters, blanks dropped, a..z upper-cased), then comparisons joined by
+// & and | with short-circuit, strictly left to right and without grouping.
+bool TestCondition(std::string_view text, const Variables& vars, RandomSource& random);
+
+// Called after S000 or S028 was assigned: those steer the menu bar.
+using MenuVariableChanged = std::function<void()>;
+
+// Runs an assignment list "target=expression;target=expression...". Blanks,
+// tabs and ideographic spaces are removed and the text upper-cased first.
+void Assign(std::string_view text, Variables& vars, RandomSource& random,
+            const MenuVariableChanged& menuChanged = nullptr);
+
+}  // namespace vellum

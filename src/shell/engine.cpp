@@ -1,0 +1,476 @@
+#include "shell/engine.h"
+
+#include <ctime>
+
+#include "common/json_writer.h"
+#include "common/text_encoding.h"
+#include "graphics/scene.h"
+#include "graphics/transitions.h"
+#include "modes/mode_input.h"
+#include "persist/save_dialog.h"
+#include "script/choices.h"
+#include "script/interpreter.h"
+#include "shell/input.h"
+#include "sound/sound.h"
+#include "text/backlog_view.h"
+#include "text/message_window.h"
+#include "ui/quick_buttons.h"
+#include "ui/system_menu.h"
+
+namespace vellum {
+
+namespace {
+
+constexpr uint32_t kIdlePeriodMs = 30;
+
+std::string DirWithSeparator(const std::filesystem::path& dir) {
+  std::string s = std::filesystem::absolute(dir).lexically_normal().string();
+  if (s.empty() || s.back() != '/') s += '/';
+  return s;
+}
+
+}  // namespace
+
+Engine::Engine(vellum::Platform& platform, EngineOptions options)
+    : platform_(platform), options_(std::move(options)) {
+  if (options_.configPath.empty()) options_.configPath = SettingsStore::DefaultPath();
+  if (options_.saveDir.empty()) options_.saveDir = options_.gameDir;
+  if (options_.title.empty()) options_.title = kGameTitle;
+  store_ = SettingsStore(options_.configPath);
+  settings_ = vellum::Settings::Defaults();
+  scene_ = std::make_unique<vellum::Scene>(*this);
+  transitions_ = std::make_unique<vellum::Transitions>(*this);
+  interpreter_ = std::make_unique<vellum::Interpreter>(*this);
+  messageWindow_ = std::make_unique<vellum::MessageWindow>(*this);
+  sound_ = std::make_unique<vellum::Sound>(*this);
+  input_ = std::make_unique<vellum::Input>(*this);
+  systemMenu_ = std::make_unique<vellum::SystemMenu>(*this);
+  quickButtons_ = std::make_unique<vellum::QuickButtons>(*this);
+  backlogView_ = std::make_unique<vellum::BacklogView>(*this);
+  choices_ = std::make_unique<vellum::Choices>(*this);
+  saveDialog_ = std::make_unique<vellum::SaveDialog>(*this);
+  noMode_ = std::make_unique<ModeInput>();
+  platform_.SetHandler(this);
+}
+
+Engine::~Engine() { platform_.SetHandler(nullptr); }
+
+MessageBoxAnswer Engine::ShowMessage(const std::string& caption, const std::string& text,
+                                     MessageBoxKind kind, MessageBoxButtons buttons) {
+  messages_.push_back({caption, text});
+  return platform_.ShowMessageBox(caption, text, kind, buttons);
+}
+
+void Engine::Create() {
+  run_.QuitRequested = false;
+  store_.Load();
+  settings_.ReadInstallPaths(store_, DirWithSeparator(options_.gameDir));
+  if (settings_.gameDir == "NULL") {
+    ShowMessage("Warning", "先にセットアップを実行してください。", MessageBoxKind::Error);
+    run_.QuitRequested = true;
+  }
+  StartupRoutine();
+  platform_.SetTitle(options_.title);
+}
+
+void Engine::StartupRoutine() {
+  random_.Seed(options_.seed ? *options_.seed : uint32_t(std::time(nullptr)));
+  for (int i = 0; i < 200; ++i) vars_.SetS(i, 0);
+  run_.SoundDevicePresent = true;
+
+  // Without the script archive nothing can run: say so once and close at
+  // the first idle pass, reading no archive at all.
+  dataMissing_ = !std::filesystem::exists(options_.gameDir / "vg_data.vlm");
+  if (dataMissing_) {
+    ShowMessage("Error!", "ゲームデータを読み込めません。", MessageBoxKind::Error);
+    run_.QuitRequested = true;
+  }
+
+  settings_.ReadAll(store_);
+  run_.TypingEnabled = settings_.delay == 0;
+
+  scene_->CreatePictures();
+  platform_.PaintBox().Fill(0);
+  platform_.InvalidateAll();
+
+  if (!dataMissing_) {
+    archives_.OpenScriptArchives(options_.gameDir, options_.verbose);
+    archives_.OpenDataArchives(options_.gameDir, settings_.cdDir, options_.verbose);
+    systemPictures_.LoadAll(archives_);
+  }
+
+  ResetRunState();
+  ApplyStartValues();
+  run_.StartupPending = true;
+}
+
+void Engine::ApplyStartValues() {
+  // A fresh store: flags, the unlock sets and V000..V999.
+  vars_.ClearFlags(FlagSet::F);
+  vars_.ClearFlags(FlagSet::E);
+  vars_.ClearFlags(FlagSet::Cg);
+  vars_.ClearFlags(FlagSet::Recollection);
+  vars_.ClearV();
+  vars_.SetS(100, settings_.clear);
+  vars_.SetS(50, settings_.datePanel);
+  vars_.SetS(51, settings_.txwStyle);
+  for (int i = 0; i < 10; ++i) vars_.SetG(i, settings_.gv[size_t(i)]);
+
+  vars_.SetS(0, 3);  // the menu bar in its title state
+  vars_.SetS(5, 0);
+  vars_.SetS(8, 8);
+  vars_.SetS(20, 250);
+  vars_.SetS(21, 550);
+  vars_.SetS(27, 5);
+  // Character x-centres for one, two, three and four positions.
+  static constexpr int kCentres[] = {400, 250, 550, 200, 400, 600, 100, 300, 500, 700};
+  for (int i = 0; i < 10; ++i) vars_.SetS(80 + i, kCentres[i]);
+  vars_.SetS(150, 0);
+  vars_.SetS(151, 0);
+  vars_.SetS(152, 0);
+  vars_.SetS(153, 0);
+  run_.WindowShown = false;
+  run_.SystemMenuOpen = 0;
+  run_.BacklogOpen = false;
+  run_.EffectRunning = false;
+  run_.EffectInterrupt = 0;
+  scene_->BackgroundName.clear();
+  scene_->LastPictureName.clear();
+
+  // $0..$9 cleared, then the seven configured names.
+  for (int i = 0; i < 10; ++i) vars_.SetName(i, "");
+  for (int i = 0; i < 7; ++i) vars_.SetName(i, settings_.names[size_t(i)]);
+}
+
+int Engine::AutoPlaySpeed() const { return vars_.S(26); }
+bool Engine::FullScreenTextMode() const { return vars_.S(150) != 0; }
+
+void Engine::ResetRunState() {
+  run_.CharDelay = 1;
+  run_.PageFinish = false;
+  run_.TextWait = 0;
+  run_.WaitTicks = 0;
+  run_.InputWait = 0;
+  messageWindow_->TextCol = 0;
+  messageWindow_->TextRow = 0;
+}
+
+void Engine::OpeningStep() {
+  if (run_.QuitRequested) {
+    CloseMainWindow();
+    return;
+  }
+  platform_.PaintBox().Fill(0);
+  scene_->Composed().Fill(0);
+  platform_.InvalidateAll();
+  if (settings_.sMode != 0) EnterFullScreen();
+  interpreter_->ClearCallStack();
+  interpreter_->LoadScript("main", 1);
+  sound_->OpenSoundDevice();
+}
+
+void Engine::IdlePass() {
+  run_.IdlePasses += 1;
+  const uint64_t t0 = platform_.NowMs();
+  if (run_.ClickGuard > 0) run_.ClickGuard -= 1;
+
+  bool scenario = !run_.BacklogOpen && run_.SystemMenuOpen == 0 && run_.EngineMode == 0;
+  if (scenario) {
+    if (run_.StartupPending) {
+      OpeningStep();
+      run_.StartupPending = false;
+    } else if (!run_.Busy) {
+      random_.Next(100);  // the sequence advances with every pass
+      if (run_.QuitRequested) CloseMainWindow();
+      if (run_.SkipActive) {
+        if (run_.TextWait == 1 || run_.TextWait == 4 || run_.TextWait == 5)
+          messageWindow_->OpenPage();
+        run_.TextWait = 0;
+      }
+      if (run_.InputWait || run_.WaitTicks || run_.TextWait || run_.VoiceWait) {
+        // waiting for the player, a tick count or the voice
+      } else if (run_.SleepPasses != 0) {
+        if (run_.SleepPasses > 0) run_.SleepPasses -= 1;
+      } else {
+        if (run_.ScriptRunning) interpreter_->ScriptStep();
+        // Auto play paces each step to 5·S026 + 15 ms instead of 30 ms.
+        int autoSpeed = AutoPlaySpeed();
+        if (autoSpeed != 0) {
+          platform_.SleepUntil(t0 + 5 * uint64_t(autoSpeed) + 15);
+          return;
+        }
+      }
+    }
+  }
+  platform_.SleepUntil(t0 + kIdlePeriodMs);
+}
+
+void Engine::TimerTick() {
+  run_.TimerTicks += 1;
+  sound_->TimerHousekeeping();
+  if (run_.EngineMode == 3 || run_.EngineMode == 11) return;  // roll and touch game ticks
+  if (run_.BacklogOpen || run_.Busy || run_.EngineMode != 0) return;
+  if (run_.InputWait != 0 && run_.SystemMenuOpen == 0) return;
+  if (!sound_->IsVoicePlaying()) run_.VoiceWait = false;
+  if (run_.WaitTicks != 0) {
+    run_.WaitTicks -= 1;
+    return;
+  }
+  if (run_.TextWait == 0 || run_.Busy || run_.EngineMode != 0) return;
+  if (AutoPlaySpeed() == 0) {
+    if (run_.TextWait != 5) messageWindow_->AnimateClickIcon();
+    return;
+  }
+  // Auto play: hold at 1 while the voice still plays.
+  if (run_.AutoCountdown > 0) {
+    run_.AutoCountdown -= 1;
+    if (run_.AutoCountdown == 0 && sound_->IsVoicePlaying()) run_.AutoCountdown = 1;
+  } else if (sound_->IsVoicePlaying()) {
+    run_.AutoCountdown = 1;
+  }
+  if (run_.AutoCountdown > 0) return;
+  if ((run_.TextWait == 1 || run_.TextWait == 4 || run_.TextWait == 5) &&
+      (run_.WindowShown || FullScreenTextMode()))
+    messageWindow_->OpenPage();
+  run_.TextWait = 0;
+}
+
+void Engine::Paint() {
+  scene_->PaintPictureArea();
+  sound_->ApplyVolumes();
+}
+
+bool Engine::CloseQuery() {
+  if (run_.QuitRequested) return true;
+  bool refused = false;
+  if (run_.EffectRunning) {
+    run_.EffectInterrupt = 2;
+    refused = true;
+  }
+  if (run_.Busy) return false;
+  run_.ScriptRunning = false;
+  MessageBoxAnswer answer = ShowMessage(options_.title, "ゲームを終了しますか？",
+                                        MessageBoxKind::Question, MessageBoxButtons::OkCancel);
+  if (answer == MessageBoxAnswer::Ok) run_.EffectInterrupt = 1;
+  else refused = true;
+  run_.ScriptRunning = true;
+  return !refused;
+}
+
+void Engine::CloseMainWindow() {
+  if (closed_) return;
+  if (!CloseQuery()) return;
+  Destroy();
+  platform_.RequestExit();
+}
+
+void Engine::Destroy() {
+  if (closed_) return;
+  closed_ = true;
+  sound_->PlayMusic(0);
+  if (run_.FullScreenActive) LeaveFullScreen();
+}
+
+int Engine::RunMainLoop() {
+  while (!platform_.Finished()) {
+    platform_.PumpMessages();
+    if (platform_.Finished()) break;
+    IdlePass();
+    platform_.Present();
+  }
+  Destroy();
+  return 0;
+}
+
+void Engine::EnterFullScreen() {
+  int mode = settings_.sMode;
+  // A screen too narrow for the framed window gets the borderless one.
+  if (mode == 0 && platform_.ScreenWidth() <= 600) mode = 2;
+  if (run_.FullScreenActive || mode == 0) return;
+  if (mode == 2) {
+    // The borderless window does not count as full screen: nothing undoes it
+    // but the settings dialog.
+    platform_.SetDisplayMode(DisplayMode::Borderless);
+    return;
+  }
+  if (platform_.SetDisplayMode(DisplayMode::FullScreen)) {
+    run_.FullScreenActive = true;
+  } else {
+    platform_.SetDisplayMode(DisplayMode::Window);
+  }
+}
+
+void Engine::LeaveFullScreen() {
+  if (!run_.FullScreenActive) return;
+  platform_.SetDisplayMode(DisplayMode::Window);
+  run_.FullScreenActive = false;
+}
+
+ModeInput& Engine::Mode(int) {
+  // The extra modes take their input here as they arrive.
+  return *noMode_;
+}
+
+void Engine::OnMouseDown(MouseButton button, int x, int y) { input_->PBMouseDown(button, x, y); }
+void Engine::OnMouseMove(int x, int y) { input_->PBMouseMove(x, y); }
+void Engine::OnMouseUp(MouseButton button, int x, int y) { input_->PBMouseUp(button, x, y); }
+void Engine::OnKeyDown(Key key, char, bool) { input_->FormKeyDown(key); }
+void Engine::OnKeyPress(char ch) { input_->FormKeyPress(ch); }
+void Engine::OnMouseWheel(int delta) { input_->FormMouseWheel(delta); }
+
+void Engine::OnCloseRequest() { CloseMainWindow(); }
+
+void Engine::OnFocusChange(bool focused) { sound_->OnFocusChange(focused); }
+
+void Engine::WriteDumpRunState(JsonWriter& json) {
+  auto i = [&](const char* name, int v) {
+    json.Key(name);
+    json.Int(v);
+  };
+  auto b = [&](const char* name, bool v) {
+    json.Key(name);
+    json.Bool(v);
+  };
+  i("EngineMode", run_.EngineMode);
+  i("InputWait", run_.InputWait);
+  i("TextWait", run_.TextWait);
+  i("WaitTicks", run_.WaitTicks);
+  i("CharDelay", run_.CharDelay);
+  i("ClickGuard", run_.ClickGuard);
+  i("SkipActive", run_.SkipActive);
+  i("AutoCountdown", run_.AutoCountdown);
+  i("PageCharCount", run_.PageCharCount);
+  b("PageFinish", run_.PageFinish);
+  b("VoiceWait", run_.VoiceWait);
+  b("ScriptRunning", run_.ScriptRunning);
+  b("LineDone", run_.LineDone);
+  b("Busy", run_.Busy);
+  b("EffectRunning", run_.EffectRunning);
+  i("EffectInterrupt", run_.EffectInterrupt);
+  b("QuitRequested", run_.QuitRequested);
+  b("StartupPending", run_.StartupPending);
+  i("SleepPasses", run_.SleepPasses);
+  b("WindowShown", run_.WindowShown);
+  b("TypingEnabled", run_.TypingEnabled);
+  b("MenuPopupOpen", run_.MenuPopupOpen);
+  b("BacklogOpen", run_.BacklogOpen);
+  i("SystemMenuOpen", run_.SystemMenuOpen);
+  b("FullScreenActive", run_.FullScreenActive);
+  b("SoundDevicePresent", run_.SoundDevicePresent);
+  i("IdlePasses", run_.IdlePasses);
+  i("TimerTicks", run_.TimerTicks);
+}
+
+void Engine::WriteDumpVariables(JsonWriter& json) {
+  // Values as objects of their non-zero cells (index to value).
+  auto cells = [&](const char* name, int count, auto get) {
+    json.Key(name);
+    json.BeginObject();
+    for (int i = 0; i < count; ++i) {
+      if (int32_t v = get(i); v != 0) {
+        json.Key(std::to_string(i));
+        json.Int(v);
+      }
+    }
+    json.EndObject();
+  };
+  cells("V", Variables::kVCount, [&](int i) { return vars_.V(i); });
+  cells("S", Variables::kSCount, [&](int i) { return vars_.S(i); });
+  json.Key("G");
+  json.BeginArray();
+  for (int i = 0; i < Variables::kGCount; ++i) json.Int(vars_.G(i));
+  json.EndArray();
+  auto flags = [&](const char* name, FlagSet set) {
+    json.Key(name);
+    json.BeginArray();
+    for (int i = 0; i < Variables::AddressableBits(set); ++i)
+      if (vars_.TestFlag(set, i)) json.Int(i);
+    json.EndArray();
+  };
+  flags("F", FlagSet::F);
+  flags("E", FlagSet::E);
+  flags("T", FlagSet::T);
+  json.Key("strings");
+  json.BeginArray();
+  for (int i = 0; i < Variables::kNameEntries; ++i) json.String(Cp932ToUtf8Lossy(vars_.Name(i)));
+  json.EndArray();
+}
+
+void Engine::WriteDumpSettings(JsonWriter& json) {
+  // The settings as the engine read them, under their stored names.
+  const vellum::Settings& c = settings_;
+  json.Key("settings");
+  json.BeginObject();
+  auto i = [&](const std::string& name, int v) {
+    json.Key(name);
+    json.Int(v);
+  };
+  auto str = [&](const char* name, const std::string& v) {
+    json.Key(name);
+    json.String(Cp932ToUtf8Lossy(v));
+  };
+  str("CDDir", c.cdDir);
+  str("GameDir", c.gameDir);
+  i("BGM_ENA", c.bgmEnabled);
+  i("SE_ENA", c.seEnabled);
+  i("SE_ENA2", c.seEnabled2);
+  i("RightClickMode", c.rightClickMode);
+  i("Delay", c.delay);
+  i("GMode", c.gMode);
+  i("SMode", c.sMode);
+  i("Clear", c.clear);
+  i("Seen", c.seen);
+  i("SkipMode", c.skipMode);
+  i("BreakonSelect", c.breakOnSelect);
+  i("MemorySaveMode", c.memorySaveMode);
+  str("FontName", c.fontName);
+  i("DirectSoundGlobal", c.directSoundGlobal);
+  i("DatePanel", c.datePanel);
+  i("TXWStyle", c.txwStyle);
+  i("CV_THROUGH", c.cvThrough);
+  i("CV1", c.cv1);
+  i("CV2", c.cv2);
+  for (int k = 0; k < 5; ++k) i("SE" + std::to_string(k), c.se[size_t(k)]);
+  i("Vol1", c.vol1);
+  i("Vol2", c.vol2);
+  i("Vol3", c.vol3);
+  i("Vol4", c.vol4);
+  i("FONTAA", c.fontAA);
+  i("FONTSIZE", c.fontSize);
+  i("FONTBOLD", c.fontBold);
+  i("LastSaveSlot", c.lastSaveSlot);
+  json.EndObject();
+}
+
+std::string Engine::DumpState() {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("time_ms");
+  json.Int(int64_t(platform_.NowMs()));
+  WriteDumpRunState(json);
+  WriteDumpVariables(json);
+  json.Key("ScriptName");
+  json.String(Cp932ToUtf8Lossy(interpreter_->ScriptName));
+  json.Key("TextCol");
+  json.Int(messageWindow_->TextCol);
+  json.Key("TextRow");
+  json.Int(messageWindow_->TextRow);
+  json.Key("background");
+  json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
+  WriteDumpSettings(json);
+  json.Key("messages");
+  json.BeginArray();
+  for (const auto& m : messages_) {
+    json.BeginObject();
+    json.Key("caption");
+    json.String(m.caption);
+    json.Key("text");
+    json.String(m.text);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Text() + "\n";
+}
+
+}  // namespace vellum

@@ -1,0 +1,175 @@
+// The engine: the one owner of all game state for the whole run. Each part
+// is a class of its own that keeps a reference to the engine and reaches the
+// others through it (engine.Scene().PresentComposed()).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/archives.h"
+#include "common/random.h"
+#include "graphics/blend_rows.h"
+#include "graphics/picture_loader.h"
+#include "script/variables.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+#include "shell/run_state.h"
+
+namespace vellum {
+
+class BacklogView;
+class Choices;
+class Input;
+class Interpreter;
+class MessageWindow;
+class ModeInput;
+class QuickButtons;
+class SaveDialog;
+class Scene;
+class Sound;
+class SystemMenu;
+class Transitions;
+
+struct EngineOptions {
+  std::filesystem::path gameDir = ".";  // where the archives lie
+  std::filesystem::path configPath;     // the settings file
+  std::filesystem::path saveDir;        // system data and save slots (default: gameDir)
+  std::string title;                    // window title, UTF-8 (default: the game's)
+  std::optional<uint32_t> seed;         // fixed random seed (headless)
+  bool verbose = false;
+};
+
+// One message box shown to the player (kept for the headless dump).
+struct MessageRecord {
+  std::string caption;  // UTF-8
+  std::string text;     // UTF-8
+};
+
+class Engine : public PlatformHandler {
+ public:
+  static constexpr const char* kGameTitle = "ヴェラム";
+
+  Engine(vellum::Platform& platform, EngineOptions options);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Start-up: the first settings read, the start-up routine, and the
+  // opening step queued for the first idle pass.
+  void Create();
+  // Runs idle passes until the platform says the run is over, then shuts
+  // down. Returns the process exit status.
+  int RunMainLoop();
+
+  // One idle pass (paced to 30 ms, or 5·S026 + 15 ms in auto play).
+  void IdlePass();
+  // The 55 ms timer.
+  void TimerTick();
+  // Redraws the picture area from the composed screen picture.
+  void Paint();
+  // Asks whether the window may close (the quit question). False: refused.
+  bool CloseQuery();
+  // Closes the main window through the close question (or without one when
+  // QuitRequested is set).
+  void CloseMainWindow();
+  // The last words: music stops, full screen is left.
+  void Destroy();
+  void ResetRunState();
+  void EnterFullScreen();
+  void LeaveFullScreen();
+
+  // A message box, recorded for the dump. Caption and text in UTF-8.
+  MessageBoxAnswer ShowMessage(const std::string& caption, const std::string& text,
+                               MessageBoxKind kind,
+                               MessageBoxButtons buttons = MessageBoxButtons::Ok);
+
+  // The parts.
+  vellum::Platform& Platform() { return platform_; }
+  RunState& Run() { return run_; }
+  const EngineOptions& Options() const { return options_; }
+  vellum::Archives& Archives() { return archives_; }
+  SettingsStore& Store() { return store_; }
+  vellum::Settings& Settings() { return settings_; }
+  RandomSource& Random() { return random_; }
+  Variables& Vars() { return vars_; }
+  vellum::SystemPictures& SystemPictures() { return systemPictures_; }
+  // A picture by name from the picture archives; false leaves `out` as it was.
+  bool LoadPicture(std::string_view name, Picture& out) {
+    return vellum::LoadPicture(archives_, name, out);
+  }
+  vellum::Scene& Scene() { return *scene_; }
+  vellum::Transitions& Transitions() { return *transitions_; }
+  // The blending operations and their shared fade level.
+  vellum::Blender& Blender() { return blender_; }
+  vellum::Interpreter& Interpreter() { return *interpreter_; }
+  vellum::MessageWindow& MessageWindow() { return *messageWindow_; }
+  vellum::Sound& Sound() { return *sound_; }
+  vellum::Input& Input() { return *input_; }
+  vellum::SystemMenu& SystemMenu() { return *systemMenu_; }
+  vellum::QuickButtons& QuickButtons() { return *quickButtons_; }
+  vellum::BacklogView& BacklogView() { return *backlogView_; }
+  vellum::Choices& Choices() { return *choices_; }
+  vellum::SaveDialog& SaveDialog() { return *saveDialog_; }
+  // The input side of the extra mode numbered as EngineMode.
+  ModeInput& Mode(int engineMode);
+
+  const std::vector<MessageRecord>& Messages() const { return messages_; }
+
+  // PlatformHandler
+  void OnMouseDown(MouseButton button, int x, int y) override;
+  void OnMouseMove(int x, int y) override;
+  void OnMouseUp(MouseButton button, int x, int y) override;
+  void OnKeyDown(Key key, char ch, bool ctrl) override;
+  void OnKeyPress(char ch) override;
+  void OnMouseWheel(int delta) override;
+  void OnCloseRequest() override;
+  void OnTimerTick() override { TimerTick(); }
+  void OnPaint() override { Paint(); }
+  void OnFocusChange(bool focused) override;
+  std::string DumpState() override;
+
+ private:
+  void StartupRoutine();
+  void OpeningStep();
+  void ApplyStartValues();
+  void WriteDumpRunState(class JsonWriter& json);
+  void WriteDumpVariables(class JsonWriter& json);
+  void WriteDumpSettings(class JsonWriter& json);
+  // S026 (auto-play speed, 0 off) and S150 (full-screen text mode).
+  int AutoPlaySpeed() const;
+  bool FullScreenTextMode() const;
+
+  vellum::Platform& platform_;
+  EngineOptions options_;
+  RunState run_;
+  vellum::Archives archives_;
+  SettingsStore store_;
+  vellum::Settings settings_;
+  RandomSource random_;
+  Variables vars_;
+  vellum::SystemPictures systemPictures_;
+  vellum::Blender blender_;
+  std::unique_ptr<vellum::Scene> scene_;
+  std::unique_ptr<vellum::Transitions> transitions_;
+  std::unique_ptr<vellum::Interpreter> interpreter_;
+  std::unique_ptr<vellum::MessageWindow> messageWindow_;
+  std::unique_ptr<vellum::Sound> sound_;
+  std::unique_ptr<vellum::Input> input_;
+  std::unique_ptr<vellum::SystemMenu> systemMenu_;
+  std::unique_ptr<vellum::QuickButtons> quickButtons_;
+  std::unique_ptr<vellum::BacklogView> backlogView_;
+  std::unique_ptr<vellum::Choices> choices_;
+  std::unique_ptr<vellum::SaveDialog> saveDialog_;
+  std::unique_ptr<ModeInput> noMode_;
+
+  std::vector<MessageRecord> messages_;
+  bool dataMissing_ = false;  // vg_data.vlm was not found
+  bool closed_ = false;       // the window has been closed
+};
+
+}  // namespace vellum

@@ -1,0 +1,129 @@
+#include "text/font_locator.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <array>
+#include <utility>
+
+#include "common/text_encoding.h"
+
+namespace vellum {
+namespace {
+
+struct ConfigDeleter {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+const FcChar8* U8(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
+
+// True when one of the pattern's family names (English or localised) is
+// `family`. Fontconfig always answers with its best guess, so this is how
+// an absent family is told apart.
+bool HasFamily(FcPattern* pattern, const std::string& family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (FcStrCmpIgnoreCase(name, U8(family)) == 0) return true;
+  return false;
+}
+
+bool SameFile(const FontFile& a, const FontFile& b) {
+  if (a.index != b.index) return false;
+  std::error_code ec;
+  return a.path == b.path || std::filesystem::equivalent(a.path, b.path, ec);
+}
+
+}  // namespace
+
+struct FontLocator::Impl {
+  std::unique_ptr<FcConfig, ConfigDeleter> config;
+
+  // The installed face of `family` closest to the weight; nullopt when the
+  // family is not installed, or (for bold) when the match is not bold.
+  std::optional<FontFile> Find(const std::string& family, bool bold) const {
+    if (!config || family.empty()) return std::nullopt;
+    PatternPtr pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, U8(family));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(config.get(), pattern.get(), &result));
+    if (!match || !HasFamily(match.get(), family)) return std::nullopt;
+    if (bold) {
+      int weight = 0;
+      if (FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight) != FcResultMatch ||
+          weight < FC_WEIGHT_DEMIBOLD)
+        return std::nullopt;
+      // The system's setup may offer the regular face marked for synthetic
+      // emboldening; that is no bold face of its own.
+      FcBool embolden = FcFalse;
+      if (FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden)
+        return std::nullopt;
+    }
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+    int index = 0;
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    return FontFile{reinterpret_cast<const char*>(file), index};
+  }
+};
+
+FontLocator::FontLocator() : impl_(std::make_unique<Impl>()) {
+  impl_->config.reset(FcInitLoadConfigAndFonts());
+}
+
+FontLocator::FontLocator(const std::vector<std::filesystem::path>& files)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->config.reset(FcConfigCreate());
+  if (!impl_->config) return;
+  for (const auto& file : files) FcConfigAppFontAddFile(impl_->config.get(), U8(file.string()));
+}
+
+FontLocator::~FontLocator() = default;
+
+std::string FamilyForFaceName(std::string_view cp932Name) {
+  // The original's faces and their IPA counterparts (names in CP932).
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kMapped{{
+      {"\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9", "IPAMincho"},                  // ＭＳ 明朝
+      {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "IPAGothic"},  // ＭＳ ゴシック
+      {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E",
+       "IPAPGothic"},                                                  // ＭＳ Ｐゴシック
+      {"\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9", "IPAPMincho"},  // ＭＳ Ｐ明朝
+  }};
+  for (const auto& [name, family] : kMapped)
+    if (cp932Name == name) return std::string(family);
+  return Cp932ToUtf8(cp932Name).value_or(std::string());
+}
+
+std::optional<ResolvedFont> FontLocator::Resolve(std::string_view cp932Name,
+                                                 std::string* error) const {
+  ResolvedFont font;
+  font.family = FamilyForFaceName(cp932Name);
+  std::optional<FontFile> regular = impl_->Find(font.family, false);
+  if (!regular) {
+    font.family = std::string(kFallbackFamily);
+    font.fellBack = true;
+    regular = impl_->Find(font.family, false);
+  }
+  if (!regular) {
+    if (error) {
+      *error = "no text font: neither the face \"" + Cp932ToUtf8Lossy(cp932Name) +
+               "\" nor the fallback face " + std::string(kFallbackFamily) +
+               " is installed (package fonts-ipafont-mincho)";
+    }
+    return std::nullopt;
+  }
+  font.regular = *regular;
+  font.bold = impl_->Find(font.family, true);
+  // A bold match on the very file of the regular face has the same outlines.
+  if (font.bold && SameFile(*font.bold, font.regular)) font.bold.reset();
+  return font;
+}
+
+}  // namespace vellum

@@ -1,0 +1,54 @@
+// Finding the text font's files by face name through fontconfig. The
+// game's settings name the faces of the original's system ("ＭＳ 明朝" and
+// its kin, in CP932); those map to the IPA faces, and any other name is
+// looked up as it stands, falling back to the Mincho face.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/outline_font.h"
+
+namespace vellum {
+
+// The face name the settings hold when none was chosen: "ＭＳ 明朝" (CP932).
+inline constexpr std::string_view kDefaultFaceName = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
+// The family every unknown name falls back to.
+inline constexpr std::string_view kFallbackFamily = "IPAMincho";
+
+// The fontconfig family (UTF-8) to ask for a face name given in CP932: the
+// IPA family for the original's four faces, else the name itself (empty
+// when it is not valid CP932).
+std::string FamilyForFaceName(std::string_view cp932Name);
+
+struct ResolvedFont {
+  std::string family;  // the family found (UTF-8)
+  FontFile regular;
+  std::optional<FontFile> bold;  // the family's own bold face, when installed
+  bool fellBack = false;         // the asked-for family was not installed
+};
+
+class FontLocator {
+ public:
+  // The system's fontconfig setup.
+  FontLocator();
+  // Only the given font files (tests, and a game folder's own fonts).
+  explicit FontLocator(const std::vector<std::filesystem::path>& files);
+  ~FontLocator();
+  FontLocator(const FontLocator&) = delete;
+  FontLocator& operator=(const FontLocator&) = delete;
+
+  // The files for a face name from the settings. Nullopt with `error` set
+  // when neither the face nor the fallback face is installed.
+  std::optional<ResolvedFont> Resolve(std::string_view cp932Name, std::string* error) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vellum

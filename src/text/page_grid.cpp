@@ -1,0 +1,147 @@
+#include "text/page_grid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace vellum {
+namespace {
+
+// Window and full-screen layouts: wrap column, last column a hanging
+// character may still use, last row that takes text.
+constexpr int kWindowWrapColumn = 62;
+constexpr int kWindowHangLimit = 64;
+constexpr int kWindowLastRow = 6;
+constexpr int kFullWrapColumn = 52;
+constexpr int kFullHangLimit = 54;
+constexpr int kFullLastRow = 16;
+
+uint16_t TwoByteCode(std::string_view character) {
+  if (character.size() < 2) return 0;
+  return uint16_t((uint8_t(character[0]) << 8) | uint8_t(character[1]));
+}
+
+// 「 and （ open a spoken line, which hangs at column 0 instead of being
+// indented like narration.
+bool OpensSpeech(std::string_view character) {
+  const uint16_t code = TwoByteCode(character);
+  return code == 0x8175 || code == 0x8169;
+}
+
+}  // namespace
+
+bool CannotStartLine(std::string_view character) {
+  switch (TwoByteCode(character)) {
+    case 0x8141:
+    case 0x8142:
+    case 0x8143:
+    case 0x8144:
+    case 0x8148:
+    case 0x8149:
+    case 0x8166:
+    case 0x816A:
+    case 0x8172:
+    case 0x8174:
+    case 0x8176:
+    case 0x8178:
+    case 0x817A:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PageGrid::Clear() {
+  chars_.fill(0);
+  attributes_.fill(0);
+  column_ = 0;
+  row_ = 0;
+  charSize_ = 0;
+  colour_ = 0;
+  charCount_ = 0;
+  empty_ = true;
+}
+
+Placement PageGrid::Place(std::string_view character, bool fullScreen) {
+  Placement placement;
+  if (character.empty()) {
+    placement.dropped = true;
+    return placement;
+  }
+  const int width = character.size() >= 2 ? 2 : 1;
+  const bool hangs = CannotStartLine(character);
+  const int wrapColumn = fullScreen ? kFullWrapColumn : kWindowWrapColumn;
+  const int hangLimit = fullScreen ? kFullHangLimit : kWindowHangLimit;
+  const int lastRow = fullScreen ? kFullLastRow : kWindowLastRow;
+
+  // Row 0 is the speaker's in the window.
+  if (!fullScreen && column_ == 0 && row_ == 0) row_ = 1;
+  if (column_ >= wrapColumn && !(hangs && column_ < hangLimit)) {
+    column_ = 0;
+    if (row_ < INT_MAX) ++row_;
+    placement.wrapped = true;
+  }
+  // Narration and continuation lines are indented by one full-width space.
+  if (!fullScreen && !OpensSpeech(character) && column_ == 0 && row_ != 0) column_ = 2;
+
+  placement.row = row_;
+  placement.column = column_;
+  placement.x = CellX(column_, fullScreen);
+  placement.y = CellY(row_, fullScreen);
+  // Beyond the last row the character is dropped without a word; a position
+  // restored from elsewhere that lies off the grid is treated the same.
+  if (row_ > lastRow || row_ < 0 || column_ < 0 || column_ + width > kColumns) {
+    placement.dropped = true;
+    return placement;
+  }
+
+  const size_t cell = Index(row_, column_);
+  chars_[cell] = uint8_t(character[0]);
+  if (width == 2) chars_[cell + 1] = uint8_t(character[1]);
+  // Typing always records colour 0; the colour tag only affects drawing.
+  attributes_[cell] = 0;
+
+  empty_ = false;
+  ++charCount_;
+  // An enlarged character takes one or two extra columns.
+  column_ = int(std::min<int64_t>(int64_t(column_) + width + charSize_, INT_MAX));
+  return placement;
+}
+
+void PageGrid::SetSpeakerName(std::string_view name) {
+  std::memset(chars_.data(), 0, kColumns);
+  std::memcpy(chars_.data(), name.data(), std::min<size_t>(name.size(), kMaxNameBytes));
+}
+
+void PageGrid::NewLine() {
+  column_ = 0;
+  NextRow();
+}
+
+void PageGrid::NextRow() {
+  if (row_ < INT_MAX) ++row_;
+}
+
+std::string PageGrid::RowText(int row) const {
+  std::string text;
+  if (row < 0 || row >= kRows) return text;
+  const uint8_t* cells = chars_.data() + Index(row, 0);
+  for (int column = 0; column < kColumns;) {
+    const uint8_t b = cells[column];
+    if (b == 0) {
+      text.push_back(' ');
+      ++column;
+    } else if (b >= 0x20 && b < 0x7F) {
+      text.push_back(char(b));
+      ++column;
+    } else {
+      text.push_back(char(b));
+      if (column + 1 < kColumns) text.push_back(char(cells[column + 1]));
+      column += 2;
+    }
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace vellum

@@ -1,0 +1,221 @@
+#include "e2e/harness.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "graphics/png_io.h"
+
+extern char** environ;
+
+namespace e2e {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = fs::temp_directory_path() / ("vellum-e2e-" + std::to_string(rd()));
+    if (fs::create_directory(p)) {
+      path_ = p;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+RunResult Run(const std::string& program, const std::vector<std::string>& args) {
+  TempDir io;
+  fs::path outPath = io / "out", errPath = io / "err";
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid;
+  RunResult result;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadText(outPath);
+  result.err = ReadText(errPath);
+  return result;
+}
+
+RunResult RunVellum(const std::vector<std::string>& args) { return Run(VELLUM_BIN, args); }
+RunResult RunVlmtool(const std::vector<std::string>& args) { return Run(VLMTOOL_BIN, args); }
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void PackScripts(const fs::path& dir, const std::map<std::string, std::string>& scripts,
+                 const std::string& archive) {
+  TempDir src;
+  std::vector<std::string> args{"pack-scripts", (dir / archive).string()};
+  for (const auto& [name, text] : scripts) {
+    fs::path p = src / (name + ".txt");
+    WriteText(p, text);
+    args.push_back(p.string());
+  }
+  RunResult r = RunVlmtool(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+Game::Game(const std::map<std::string, std::string>& scripts) {
+  if (!scripts.empty()) PackScripts(dir_.Path(), scripts);
+  WriteText(Config(), "[FARSTEAD]\n");
+}
+
+RunResult Game::Play(const std::string& input, const std::vector<std::string>& extra) {
+  fs::path inputPath = dir_ / "input.txt";
+  WriteText(inputPath, input);
+  std::vector<std::string> args{"--headless", "--game-dir", Dir().string(), "--config",
+                                Config().string(), "--input", inputPath.string(), "--seed", "1"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return RunVellum(args);
+}
+
+const Json& Json::operator[](const std::string& key) const {
+  static const Json kNull;
+  auto it = object.find(key);
+  return it == object.end() ? kNull : it->second;
+}
+
+namespace {
+
+struct JsonParser {
+  const std::string& s;
+  size_t i = 0;
+
+  void Blank() {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) ++i;
+  }
+  void Expect(char c) {
+    Blank();
+    if (i >= s.size() || s[i] != c) throw std::runtime_error(std::string("JSON: expected ") + c);
+    ++i;
+  }
+  std::string String() {
+    Expect('"');
+    std::string out;
+    while (i < s.size() && s[i] != '"') {
+      char c = s[i++];
+      if (c == '\\' && i < s.size()) {
+        char e = s[i++];
+        switch (e) {
+          case 'n': out += '\n'; break;
+          case 'r': out += '\r'; break;
+          case 't': out += '\t'; break;
+          case 'u': {
+            unsigned v = std::stoul(s.substr(i, 4), nullptr, 16);
+            i += 4;
+            out += char(v);  // the writer only escapes control bytes
+            break;
+          }
+          default: out += e;
+        }
+      } else {
+        out += c;
+      }
+    }
+    ++i;
+    return out;
+  }
+  Json Value() {
+    Blank();
+    Json v;
+    if (i >= s.size()) throw std::runtime_error("JSON: unexpected end");
+    char c = s[i];
+    if (c == '{') {
+      v.type = Json::Type::Object;
+      ++i;
+      Blank();
+      if (s[i] == '}') { ++i; return v; }
+      while (true) {
+        std::string key = String();
+        Expect(':');
+        v.object[key] = Value();
+        Blank();
+        if (s[i] == ',') { ++i; continue; }
+        Expect('}');
+        return v;
+      }
+    }
+    if (c == '[') {
+      v.type = Json::Type::Array;
+      ++i;
+      Blank();
+      if (s[i] == ']') { ++i; return v; }
+      while (true) {
+        v.array.push_back(Value());
+        Blank();
+        if (s[i] == ',') { ++i; continue; }
+        Expect(']');
+        return v;
+      }
+    }
+    if (c == '"') {
+      v.type = Json::Type::String;
+      v.string = String();
+      return v;
+    }
+    if (s.compare(i, 4, "true") == 0) { i += 4; v.type = Json::Type::Bool; v.boolean = true; return v; }
+    if (s.compare(i, 5, "false") == 0) { i += 5; v.type = Json::Type::Bool; return v; }
+    if (s.compare(i, 4, "null") == 0) { i += 4; return v; }
+    size_t used = 0;
+    v.type = Json::Type::Number;
+    v.number = std::stoll(s.substr(i, 24), &used);
+    i += used;
+    return v;
+  }
+};
+
+}  // namespace
+
+Json ParseJson(const std::string& text) {
+  JsonParser p{text};
+  return p.Value();
+}
+
+Json ReadDump(const fs::path& path) {
+  std::string text = ReadText(path);
+  if (text.empty()) throw std::runtime_error("no dump at " + path.string());
+  return ParseJson(text);
+}
+
+vellum::Picture ReadScreenshot(const fs::path& path) {
+  vellum::Picture p;
+  std::string error;
+  if (!vellum::ReadPng(path, p, &error)) throw std::runtime_error(error);
+  return p;
+}
+
+}  // namespace e2e

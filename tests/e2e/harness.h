@@ -1,0 +1,86 @@
+// Helpers for end-to-end tests: temporary game folders, running the real
+// programs, and reading their dumps.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/picture.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& Path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;  // stdout
+  std::string err;  // stderr
+};
+
+// Runs a program with arguments (no shell), capturing its output.
+RunResult Run(const std::string& program, const std::vector<std::string>& args);
+RunResult RunVellum(const std::vector<std::string>& args);
+RunResult RunVlmtool(const std::vector<std::string>& args);
+
+void WriteText(const fs::path& path, const std::string& text);
+std::string ReadText(const fs::path& path);
+
+// Packs UTF-8 scripts (name -> text) into DIR/vg_data.vlm (or another
+// archive name) with vlmtool; fails the test on error.
+void PackScripts(const fs::path& dir, const std::map<std::string, std::string>& scripts,
+                 const std::string& archive = "vg_data.vlm");
+
+// A game folder with the given scripts, a settings file of its own (so the
+// user's settings are never read), and a headless run over an input script.
+class Game {
+ public:
+  explicit Game(const std::map<std::string, std::string>& scripts = {{"main", ""}});
+  const fs::path& Dir() const { return dir_.Path(); }
+  fs::path Config() const { return dir_ / "settings.ini"; }
+  fs::path File(const std::string& name) const { return dir_ / name; }
+  // Runs headless with the input script text; extra arguments are appended.
+  RunResult Play(const std::string& input, const std::vector<std::string>& extra = {});
+
+ private:
+  TempDir dir_;
+};
+
+// A parsed JSON value, enough to read the dumps.
+struct Json {
+  enum class Type { Null, Bool, Number, String, Array, Object } type = Type::Null;
+  bool boolean = false;
+  int64_t number = 0;
+  std::string string;
+  std::vector<Json> array;
+  std::map<std::string, Json> object;
+
+  const Json& operator[](const std::string& key) const;
+  const Json& operator[](size_t index) const { return array.at(index); }
+  bool Has(const std::string& key) const { return object.count(key) != 0; }
+  int64_t Int() const { return number; }
+};
+
+Json ParseJson(const std::string& text);
+Json ReadDump(const fs::path& path);
+
+vellum::Picture ReadScreenshot(const fs::path& path);
+
+}  // namespace e2e

@@ -1,0 +1,167 @@
+// Start-up, shutdown and the headless contract, end to end.
+#include <gtest/gtest.h>
+
+#include "e2e/harness.h"
+#include "platform/instance_lock.h"
+
+namespace e2e {
+namespace {
+
+TEST(Startup, MissingGameDataEndsAtTheFirstIdlePassWithoutAQuestion) {
+  Game game(std::map<std::string, std::string>{});  // no vg_data.vlm at all
+  RunResult r = game.Play("0 dump " + game.File("d.json").string() + "\n" +
+                          "1000 dump " + game.File("late.json").string() + "\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Json d = ReadDump(game.File("d.json"));
+  ASSERT_EQ(d["messages"].array.size(), 1u);
+  EXPECT_EQ(d["messages"][0]["caption"].string, "Error!");
+  EXPECT_EQ(d["messages"][0]["text"].string, "ゲームデータを読み込めません。");
+  // The run ended at the first idle pass, long before the second dump.
+  EXPECT_FALSE(std::filesystem::exists(game.File("late.json")));
+  EXPECT_EQ(r.err.find("ゲームを終了しますか？"), std::string::npos);
+}
+
+TEST(Startup, SetupNotRunWarnsAndEnds) {
+  Game game;
+  WriteText(game.Config(), "[FARSTEAD]\nGameDir=NULL\n");
+  RunResult r = game.Play("0 dump " + game.File("d.json").string() + "\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Json d = ReadDump(game.File("d.json"));
+  ASSERT_EQ(d["messages"].array.size(), 1u);
+  EXPECT_EQ(d["messages"][0]["caption"].string, "Warning");
+  EXPECT_EQ(d["messages"][0]["text"].string, "先にセットアップを実行してください。");
+  EXPECT_TRUE(d["QuitRequested"].boolean);
+}
+
+TEST(Startup, CloseAsksTheQuestionAndCancelKeepsPlaying) {
+  Game game;
+  RunResult r = game.Play(
+      "100 answer cancel\n"
+      "100 close\n"
+      "200 dump " + game.File("after_cancel.json").string() + "\n"
+      "300 close\n"
+      "400 dump " + game.File("never.json").string() + "\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Json d = ReadDump(game.File("after_cancel.json"));
+  ASSERT_EQ(d["messages"].array.size(), 1u);
+  EXPECT_EQ(d["messages"][0]["text"].string, "ゲームを終了しますか？");
+  EXPECT_TRUE(d["ScriptRunning"].boolean);
+  // The second close is answered OK (no answer queued) and ends the run.
+  EXPECT_FALSE(std::filesystem::exists(game.File("never.json")));
+}
+
+TEST(Startup, IdenticalRunsGiveIdenticalDumpsAndPictures) {
+  Game game;
+  std::string input;
+  for (int run = 0; run < 2; ++run) {
+    std::string n = std::to_string(run);
+    input = "500 click 400 300\n"
+            "1000 dump " + game.File("d" + n + ".json").string() + "\n"
+            "1000 screenshot " + game.File("s" + n + ".png").string() + "\n"
+            "1100 quit\n";
+    ASSERT_EQ(game.Play(input).exitCode, 0);
+  }
+  EXPECT_EQ(ReadText(game.File("d0.json")), ReadText(game.File("d1.json")));
+  EXPECT_EQ(ReadText(game.File("s0.png")), ReadText(game.File("s1.png")));
+  Json d = ReadDump(game.File("d0.json"));
+  EXPECT_EQ(d["time_ms"].Int(), 1020);  // the first idle pass at or after 1000 ms
+  // 30 ms idle passes and 55 ms ticks, in virtual time.
+  EXPECT_EQ(d["IdlePasses"].Int(), 34);
+  EXPECT_EQ(d["TimerTicks"].Int(), 18);
+}
+
+TEST(Startup, ASecondInstanceOfTheSameGameExitsWithOne) {
+  Game game;
+  vellum::InstanceLock running;
+  ASSERT_TRUE(running.Acquire(game.Dir()));
+  RunResult r = game.Play("0 quit\n");
+  EXPECT_EQ(r.exitCode, 1);
+  running.Release();
+  EXPECT_EQ(game.Play("0 quit\n").exitCode, 0);
+}
+
+TEST(CommandLine, BadArgumentsAndInputFilesExitWithTwo) {
+  Game game;
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {{"--bogus"}, "", "unknown argument '--bogus'"},
+      {{"--seed", "x"}, "", "--seed"},
+      {{"--window-scale", "0"}, "", "--window-scale"},
+      {{}, "10 click 400\n", "line 1"},
+      {{}, "10 quit\n5 quit\n", "line 2: time goes backwards"},
+      {{}, "# fine\n10 key NoSuchKey\n", "line 2: unknown key"},
+      {{}, "10 dance\n", "unknown action 'dance'"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = game.Play(c.input, c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  RunResult missing = RunVellum({"--headless", "--game-dir", (game.Dir() / "nope").string()});
+  EXPECT_EQ(missing.exitCode, 2);
+}
+
+TEST(Headless, WindowScreenshotHasTheMenuStripAboveThePicture) {
+  Game game;
+  ASSERT_EQ(game.Play("100 screenshot " + game.File("p.png").string() + "\n"
+                      "100 wscreenshot " + game.File("w.png").string() + "\n"
+                      "200 quit\n").exitCode, 0);
+  vellum::Picture p = ReadScreenshot(game.File("p.png"));
+  vellum::Picture w = ReadScreenshot(game.File("w.png"));
+  EXPECT_EQ(p.Width(), 800);
+  EXPECT_EQ(p.Height(), 600);
+  EXPECT_EQ(w.Width(), 800);
+  EXPECT_EQ(w.Height(), 624);
+  EXPECT_EQ(p.PixelAt(400, 300), 0u);  // a black picture area at start
+}
+
+TEST(Headless, AudioOutIsAWaveOfTheRunsLength) {
+  Game game;
+  ASSERT_EQ(game.Play("1000 quit\n", {"--audio-out", game.File("a.wav").string()}).exitCode, 0);
+  std::string wav = ReadText(game.File("a.wav"));
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 4), "WAVE");
+  // 1.02 s of 44.1 kHz 16-bit stereo: the run ends at the pump at 1020 ms.
+  EXPECT_EQ(wav.size() - 44, size_t(1020 * 441 / 10) * 4);
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(Startup, StartValuesAndSettingsReachTheVariables) {
+  Game game;
+  WriteText(game.Config(),
+            "[FARSTEAD]\n"
+            "Vol2=abc\n"
+            "clear=4\n"  // names compare without case
+            "DatePanel=0\n"
+            "TXWStyle=2\n"
+            "Name2=翔太\n"
+            "GV03=-7\n");
+  ASSERT_EQ(game.Play("0 dump " + game.File("d.json").string() + "\n100 quit\n").exitCode, 0);
+  Json d = ReadDump(game.File("d.json"));
+  const Json& s = d["S"];
+  const std::pair<const char*, int> expected[] = {
+      {"0", 3},    {"8", 8},    {"20", 250}, {"21", 550}, {"27", 5},   {"80", 400},
+      {"81", 250}, {"82", 550}, {"83", 200}, {"84", 400}, {"85", 600}, {"86", 100},
+      {"87", 300}, {"88", 500}, {"89", 700}, {"100", 4},  {"51", 2},
+  };
+  for (const auto& [cell, value] : expected) EXPECT_EQ(s[cell].Int(), value) << "S" << cell;
+  EXPECT_FALSE(s.Has("50"));  // DatePanel=0 leaves S050 at zero
+  EXPECT_EQ(d["G"][3].Int(), -7);
+  const char* names[] = {"真城", "翔太", "真城", "槙野", "沙耶香", "沙耶香", "俺", ""};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(d["strings"][size_t(i)].string, names[i]) << "$" << i;
+  EXPECT_EQ(d["settings"]["Vol2"].Int(), -1200);
+  EXPECT_EQ(d["settings"]["Vol3"].Int(), -1800);
+  EXPECT_EQ(d["settings"]["FontName"].string, "ＭＳ 明朝");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,66 @@
+// An engine over a headless platform and a game folder built in memory, for
+// tests that drive parts directly.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "archive/archive_writer.h"
+#include "common/file_io.h"
+#include "graphics/picture.h"
+#include "graphics/picture_encoder.h"
+#include "platform/headless/headless_platform.h"
+#include "shell/engine.h"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+class EngineFixture {
+ public:
+  // Pictures (name -> picture) go into vg_gra.vlm; an empty script archive
+  // is always there so the engine starts.
+  explicit EngineFixture(const std::map<std::string, vellum::Picture>& pictures = {}) {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("vellum-unit-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+    std::vector<vellum::ArchiveEntry> scripts{{"MAIN", {0}}};
+    vellum::WriteFileAtomic(dir_ / "vg_data.vlm", vellum::BuildScriptArchive(scripts));
+    std::vector<vellum::ArchiveEntry> entries;
+    for (const auto& [name, picture] : pictures)
+      entries.push_back({name, vellum::EncodePackedPicture(picture)});
+    if (!entries.empty()) vellum::WriteFileAtomic(dir_ / "vg_gra.vlm", vellum::BuildDataArchive(entries));
+    vellum::WriteFileAtomic(dir_ / "settings.ini", std::string_view("[FARSTEAD]\n"));
+    platform_ = std::make_unique<vellum::HeadlessPlatform>(vellum::HeadlessOptions{});
+    vellum::EngineOptions options;
+    options.gameDir = dir_;
+    options.configPath = dir_ / "settings.ini";
+    options.seed = 1;
+    engine_ = std::make_unique<vellum::Engine>(*platform_, options);
+    engine_->Create();
+  }
+  ~EngineFixture() {
+    engine_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  vellum::Engine& Engine() { return *engine_; }
+  vellum::HeadlessPlatform& Platform() { return *platform_; }
+
+  static vellum::Picture Solid(int w, int h, vellum::Colour c) {
+    vellum::Picture p(w, h);
+    p.Fill(c);
+    return p;
+  }
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<vellum::HeadlessPlatform> platform_;
+  std::unique_ptr<vellum::Engine> engine_;
+};
+
+}  // namespace testing_support

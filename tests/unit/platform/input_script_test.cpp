@@ -1,0 +1,78 @@
+#include "platform/headless/input_script.h"
+
+#include <gtest/gtest.h>
+
+namespace vellum {
+namespace {
+
+TEST(InputScript, ParsesEveryAction) {
+  std::string error;
+  auto s = ParseInputScript(
+      "# a comment\n"
+      "0 click 10 20\n"
+      "5 press 1 2 right\n"
+      "5 release 1 2 right  # trailing comment\n"
+      "6 move 799 599\n"
+      "7 wclick 0 623 middle\n"
+      "8 wheel -3\n"
+      "9 key Enter\n"
+      "9 key z\n"
+      "9 key f12\n"
+      "10 text 名前 with spaces\n"
+      "11 answer no\n"
+      "12 close\n"
+      "13 screenshot out.png\n"
+      "13 wscreenshot w.png\n"
+      "13 dump d.json\r\n"
+      "14 quit\n",
+      &error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_EQ(s->events.size(), 16u);
+  const auto& e = s->events;
+  EXPECT_EQ(e[0].action, InputAction::Click);
+  EXPECT_EQ(e[0].x, 10);
+  EXPECT_EQ(e[0].y, 20);
+  EXPECT_EQ(e[1].button, MouseButton::Right);
+  EXPECT_EQ(e[2].action, InputAction::Release);
+  EXPECT_EQ(e[4].button, MouseButton::Middle);
+  EXPECT_EQ(e[5].x, -3);
+  EXPECT_EQ(e[6].key, Key::Enter);
+  EXPECT_EQ(e[6].ch, '\r');
+  EXPECT_EQ(e[7].key, Key::Character);
+  EXPECT_EQ(e[7].ch, 'z');
+  EXPECT_EQ(e[8].key, Key::F12);
+  EXPECT_EQ(e[9].text, "名前 with spaces");
+  EXPECT_EQ(e[10].answer, MessageBoxAnswer::No);
+  EXPECT_EQ(e[14].text, "d.json");
+  EXPECT_EQ(e[14].line, 16);
+}
+
+TEST(InputScript, RefusesBadLinesNamingThem) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"x click 1 2\n", "line 1: bad time 'x'"},
+      {"10\n", "line 1: no action"},
+      {"1 click 800 0\n", "line 1: bad coordinates"},
+      {"1 click 0 600\n", "line 1: bad coordinates"},
+      {"1 wclick 0 624\n", "line 1: bad coordinates"},
+      {"1 click 1 2 sideways\n", "line 1: bad button 'sideways'"},
+      {"1 move 1 2 left\n", "line 1: move takes X Y"},
+      {"\n\n1 key\n", "line 3: unknown key ''"},
+      {"1 key ab\n", "line 1: unknown key 'ab'"},
+      {"1 answer maybe\n", "line 1: answer takes ok|cancel|yes|no"},
+      {"1 quit now\n", "line 1: quit takes no arguments"},
+      {"1 dump\n", "line 1: dump takes PATH"},
+      {"2 quit\n1 quit\n", "line 2: time goes backwards"},
+      {"-1 quit\n", "line 1: bad time '-1'"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(c.text, &error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace vellum

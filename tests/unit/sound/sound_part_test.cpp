@@ -33,6 +33,7 @@ Bytes Effect(int16_t level) {
 Bytes Music(uint32_t frames = 22050) {
   StreamEncodeOptions options;
   options.segmentFrames = 2205;  // 0.1 s
+  options.scale = 8;
   options.loopStartFrame = 100;
   return *EncodeWadyStreamEntry(test::Sine(2, 22050, frames, 220, 8000), options);
 }

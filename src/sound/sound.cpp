@@ -50,13 +50,17 @@ void Sound::CloseSoundDevice() {
 int Sound::ChannelVolume(int channel) const {
   const vellum::Settings& s = engine_.Settings();
   switch (channel) {
-    case kVoiceChannel: return s.vol1;
+    case kVoiceChannel:
+      return s.vol1;
     case kEffectChannel:
     case kLoopChannel:
-    case kAnimationChannel: return s.vol2;
+    case kAnimationChannel:
+      return s.vol2;
     case kMusicChannel:
-    case kSpareMusicChannel: return s.vol3;
-    default: return s.vol4;
+    case kSpareMusicChannel:
+      return s.vol3;
+    default:
+      return s.vol4;
   }
 }
 
@@ -90,16 +94,19 @@ int Sound::PlayNamedSound(const std::string& name) {
   if (!ref.Found()) return 1;
   Bytes entry;
   if (!engine_.Archives().Read(ref, entry)) return 1;
-  if (IsOggSet(ref.archive)) PlayClip(kVoiceChannel, upper, DecodeOggEntry(entry), false);
-  else if (IsVoiceSet(ref.archive)) PlayClip(kVoiceChannel, upper, DecodeWaveEntry(entry), false);
-  else PlayClip(kEffectChannel, upper, DecodeWadyBlockEntry(entry), false);
+  if (IsOggSet(ref.archive))
+    PlayClip(kVoiceChannel, upper, DecodeOggEntry(entry), false);
+  else if (IsVoiceSet(ref.archive))
+    PlayClip(kVoiceChannel, upper, DecodeWaveEntry(entry), false);
+  else
+    PlayClip(kEffectChannel, upper, DecodeWadyBlockEntry(entry), false);
   return 0;
 }
 
 void Sound::PlayEffect(const std::string& name) {
   std::string upper = Cp932UpperCase(name);
-  if (upper.size() >= 4 && upper.compare(0, 3, "SEH") == 0 && upper[3] >= '0' &&
-      upper[3] <= '4' && engine_.Settings().se[size_t(upper[3] - '0')] == 0)
+  if (upper.size() >= 4 && upper.compare(0, 3, "SEH") == 0 && upper[3] >= '0' && upper[3] <= '4' &&
+      engine_.Settings().se[size_t(upper[3] - '0')] == 0)
     return;
   PlayNamedSound(upper);
 }

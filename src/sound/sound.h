@@ -20,12 +20,12 @@ class JsonWriter;
 class Sound {
  public:
   // The channels and what plays on them.
-  static constexpr int kVoiceChannel = 0;      // voices (Ogg Vorbis, RIFF WAVE)
-  static constexpr int kEffectChannel = 1;     // one-shot effects
-  static constexpr int kLoopChannel = 2;       // the looping effect
-  static constexpr int kMusicChannel = 3;      // music, or an animation's sound stream
-  static constexpr int kSpareMusicChannel = 4; // released when music starts
-  static constexpr int kAnimationChannel = 5;  // an animation's sound held in memory
+  static constexpr int kVoiceChannel = 0;       // voices (Ogg Vorbis, RIFF WAVE)
+  static constexpr int kEffectChannel = 1;      // one-shot effects
+  static constexpr int kLoopChannel = 2;        // the looping effect
+  static constexpr int kMusicChannel = 3;       // music, or an animation's sound stream
+  static constexpr int kSpareMusicChannel = 4;  // released when music starts
+  static constexpr int kAnimationChannel = 5;   // an animation's sound held in memory
   // Fades end once the volume falls below this.
   static constexpr int kFadeFloor = -3000;
 

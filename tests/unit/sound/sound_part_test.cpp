@@ -1,5 +1,3 @@
-#include "sound/sound.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +11,7 @@
 #include "shell/engine.h"
 #include "sound/ogg_vorbis.h"
 #include "sound/riff_wave.h"
+#include "sound/sound.h"
 #include "sound/wady_encoder.h"
 #include "unit/sound/sound_fixtures.h"
 
@@ -100,8 +99,7 @@ TEST(SoundPart, NamesAreLookedUpInArchiveOrderAsTheSwitchesAllow) {
   const Case cases[] = {
       {"a voice wins over an effect", none, "both", 0, 0},
       {"Ogg before WAVE", none, "OggVoice", 0, 0},
-      {"male voices off skip the Ogg set too", [](Settings& s) { s.cv2 = 0; }, "OGGVOICE", 1,
-       -1},
+      {"male voices off skip the Ogg set too", [](Settings& s) { s.cv2 = 0; }, "OGGVOICE", 1, -1},
       {"female voices off", [](Settings& s) { s.cv1 = 0; }, "FEMALE", 1, -1},
       {"female voices off leave male ones", [](Settings& s) { s.cv1 = 0; }, "MALE", 0, 0},
       {"with voices off, the effect", [](Settings& s) { s.cv1 = 0; }, "BOTH", 0, 1},

@@ -121,7 +121,7 @@ float SdPolygon(Point p, const std::vector<Point>& v) {
     float h = len2 > 0 ? std::clamp((wx * ex + wy * ey) / len2, 0.f, 1.f) : 0.f;
     float bx = wx - ex * h, by = wy - ey * h;
     d = std::min(d, bx * bx + by * by);
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = ex * wy > ey * wx;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = ex * wy> ey * wx;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -139,8 +139,8 @@ std::vector<Point> QuadCurve(Point a, Point c, Point b, int steps) {
   std::vector<Point> out;
   for (int i = 0; i <= steps; ++i) {
     float t = float(i) / steps, u = 1 - t;
-    out.push_back({u * u * a.x + 2 * u * t * c.x + t * t * b.x,
-                   u * u * a.y + 2 * u * t * c.y + t * t * b.y});
+    out.push_back(
+        {u * u * a.x + 2 * u * t * c.x + t * t * b.x, u * u * a.y + 2 * u * t * c.y + t * t * b.y});
   }
   return out;
 }
@@ -218,8 +218,7 @@ void Canvas::AddLight(int x, int y, Colour c, float a) {
   for (int i = 0; i < 3; ++i) px[i] = ToByte(px[i] + src[i] * a);
 }
 
-void Canvas::Fill(const Sdf& sdf, const Paint& paint, int x0, int y0, int x1, int y1,
-                  float alpha) {
+void Canvas::Fill(const Sdf& sdf, const Paint& paint, int x0, int y0, int x1, int y1, float alpha) {
   x0 = std::max(x0 - 1, 0);
   y0 = std::max(y0 - 1, 0);
   x1 = std::min(x1 + 1, Width());

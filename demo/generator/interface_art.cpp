@@ -62,9 +62,11 @@ Picture DrawWindowFrame() {
   Panel(c, 0, top, kWindowWidth, kWindowHeight, 14, kGlassTop, kGlassBottom, kGlassAlpha,
         kWindowEdge);
   // A faint inner line and a sheen along the top of the glass.
-  c.Fill([&](Point p) { return std::abs(SdRoundRect(p, 6, top + 6, kWindowWidth - 6,
-                                                    kWindowHeight - 6, 9)) - 0.5f; },
-         Solid(Rgb(120, 130, 170)), 4, int(top) + 4, kWindowWidth - 4, kWindowHeight - 4, 0.5f);
+  c.Fill(
+      [&](Point p) {
+        return std::abs(SdRoundRect(p, 6, top + 6, kWindowWidth - 6, kWindowHeight - 6, 9)) - 0.5f;
+      },
+      Solid(Rgb(120, 130, 170)), 4, int(top) + 4, kWindowWidth - 4, kWindowHeight - 4, 0.5f);
   c.Fill([&](Point p) { return SdRoundRect(p, 8, top + 3, kWindowWidth - 8, top + 14, 5); },
          LinearGradient({0, top + 3}, Rgb(90, 110, 170), {0, top + 14}, kGlassTop), 8, int(top),
          kWindowWidth - 8, int(top) + 14, 0.35f);
@@ -92,8 +94,8 @@ Picture DrawChoiceButton(bool highlighted) {
   // Diamonds at both ends.
   for (float x : {26.f, kChoiceWidth - 26.f}) {
     std::vector<Point> diamond{{x, 13}, {x + 7, 20}, {x, 27}, {x - 7, 20}};
-    c.Fill([&](Point p) { return SdPolygon(p, diamond); }, Solid(edge), int(x) - 8, 12,
-           int(x) + 8, 28);
+    c.Fill([&](Point p) { return SdPolygon(p, diamond); }, Solid(edge), int(x) - 8, 12, int(x) + 8,
+           28);
   }
   return SideBySide(colour, mask);
 }
@@ -105,7 +107,7 @@ Picture DrawQuickButtons() {
   };
   // The panel's buttons, in panel coordinates (the engine's button table).
   const Button buttons[] = {
-      {71, 92, 49, 17, "SKIP"},    {15, 18, 105, 17, "AUTO"},  {15, 67, 105, 17, "HIDE"},
+      {71, 92, 49, 17, "SKIP"},    {15, 18, 105, 17, "AUTO"},   {15, 67, 105, 17, "HIDE"},
       {15, 117, 49, 17, "Q.SAVE"}, {71, 117, 49, 17, "Q.LOAD"}, {15, 92, 49, 17, "LOG"},
       {15, 42, 105, 17, "VOICE"},
   };
@@ -123,12 +125,15 @@ Picture DrawQuickButtons() {
       const Colour ink = look == 2 ? Rgb(40, 24, 10) : kLabelInk;
       // Opaque buttons: the engine copies them unblended under the pointer.
       c.Fill([&](Point p) { return SdRoundRect(p, b.x, b.y, b.x + b.w, b.y + b.h, 4); },
-             LinearGradient({0, float(b.y)}, Scale(face, 1.25f), {0, float(b.y + b.h)}, face),
-             b.x, b.y, b.x + b.w, b.y + b.h);
-      c.Fill([&](Point p) {
-        return std::abs(SdRoundRect(p, b.x + 0.5f, b.y + 0.5f, b.x + b.w - 0.5f,
-                                    b.y + b.h - 0.5f, 4)) - 0.5f;
-      }, Solid(Scale(face, 1.7f)), b.x, b.y, b.x + b.w, b.y + b.h);
+             LinearGradient({0, float(b.y)}, Scale(face, 1.25f), {0, float(b.y + b.h)}, face), b.x,
+             b.y, b.x + b.w, b.y + b.h);
+      c.Fill(
+          [&](Point p) {
+            return std::abs(SdRoundRect(p, b.x + 0.5f, b.y + 0.5f, b.x + b.w - 0.5f,
+                                        b.y + b.h - 0.5f, 4)) -
+                   0.5f;
+          },
+          Solid(Scale(face, 1.7f)), b.x, b.y, b.x + b.w, b.y + b.h);
       int tw = Canvas::TextWidth(b.label, 1);
       c.Text(b.label, b.x + (b.w - tw) / 2, b.y + 5, 1, ink);
     }
@@ -170,8 +175,8 @@ Picture DrawGaiji() {
       case 0:  // heart
         shape = [m](Point p) {
           std::vector<Point> v{{m.x - 9, m.y - 2}, {m.x, m.y + 9}, {m.x + 9, m.y - 2}};
-          return std::min({SdCircle(p, {m.x - 4.5f, m.y - 3}, 5), SdCircle(p, {m.x + 4.5f, m.y - 3}, 5),
-                           SdPolygon(p, v)});
+          return std::min({SdCircle(p, {m.x - 4.5f, m.y - 3}, 5),
+                           SdCircle(p, {m.x + 4.5f, m.y - 3}, 5), SdPolygon(p, v)});
         };
         break;
       case 1: {  // star
@@ -219,9 +224,7 @@ Picture DrawGaiji() {
         };
         break;
       default:  // sparkle
-        shape = [m](Point p) {
-          return std::min(SdEllipse(p, m, 2, 10), SdEllipse(p, m, 10, 2));
-        };
+        shape = [m](Point p) { return std::min(SdEllipse(p, m, 2, 10), SdEllipse(p, m, 10, 2)); };
         break;
     }
     c.Fill(shape, Solid(ink), s * k, 0, s * (k + 1), s);
@@ -239,8 +242,11 @@ Picture DrawAutoBar() {
          kAutoBarWidth, kAutoBarHeight);
   for (int i = 0; i < 10; ++i) {
     float x = 8 + i * (w - 16) / 9;
-    c.Fill([&](Point q) { return SdCapsule(q, {x, 2}, {x, h - 2}, 0.6f); },
-           Solid(Rgb(220, 220, 240)), int(x) - 2, 0, int(x) + 2, kAutoBarHeight, 0.6f);
+    c.Fill(
+        [&](Point q) {
+          return SdCapsule(q, {x, 2}, {x, h - 2}, 0.6f);
+        },
+        Solid(Rgb(220, 220, 240)), int(x) - 2, 0, int(x) + 2, kAutoBarHeight, 0.6f);
   }
   return p;
 }
@@ -251,8 +257,8 @@ Picture DrawAutoCursor() {
   Canvas c(colour, &mask);
   std::vector<Point> v{{s / 2.f, 1}, {s - 2.f, s / 2.f}, {s / 2.f, s - 1.f}, {2, s / 2.f}};
   c.Fill([&](Point p) { return SdPolygon(p, v); },
-         RadialGradient({s / 2.f, s / 2.f}, s / 2.f, Rgb(255, 250, 220), Rgb(220, 160, 60)), 0,
-         0, s, s);
+         RadialGradient({s / 2.f, s / 2.f}, s / 2.f, Rgb(255, 250, 220), Rgb(220, 160, 60)), 0, 0,
+         s, s);
   return SideBySide(colour, mask);
 }
 
@@ -278,8 +284,11 @@ Picture DrawEmptyThumbnail() {
   c.FillAll(LinearGradient({0, 0}, Rgb(40, 46, 80), {0, float(h)}, Rgb(14, 16, 34)));
   for (int i = -h; i < w; i += 16) {
     float x = float(i);
-    c.Fill([&](Point q) { return SdCapsule(q, {x, float(h)}, {x + h, 0}, 0.7f); },
-           Solid(Rgb(70, 80, 130)), 0, 0, w, h, 0.5f);
+    c.Fill(
+        [&](Point q) {
+          return SdCapsule(q, {x, float(h)}, {x + h, 0}, 0.7f);
+        },
+        Solid(Rgb(70, 80, 130)), 0, 0, w, h, 0.5f);
   }
   c.Fill([&](Point q) { return std::abs(SdRoundRect(q, 1, 1, w - 1.f, h - 1.f, 4)) - 0.7f; },
          Solid(kWindowEdge), 0, 0, w, h);

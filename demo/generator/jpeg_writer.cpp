@@ -1,10 +1,10 @@
 #include "jpeg_writer.h"
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace demo {
 

@@ -49,24 +49,24 @@ constexpr int kThumbnailHeight = 120;
 constexpr int kCharacterWidth = 200;
 constexpr int kCharacterHeight = 600;
 
-Picture DrawWindowFrame();                      // sys_tw
-Picture DrawChoiceButton(bool highlighted);     // sys_sw, sys_sw2
-Picture DrawQuickButtons();                     // sys_qbtn
-Picture DrawClickIcon();                        // sys_clickw
-Picture DrawGaiji();                            // sys_gaiji
-Picture DrawAutoBar();                          // AUTO_BAR
-Picture DrawAutoCursor();                       // AUTO_CR
-Picture DrawMenuButton();                       // sys_m1btn
-Picture DrawEmptyThumbnail();                   // sys_empty
+Picture DrawWindowFrame();                   // sys_tw
+Picture DrawChoiceButton(bool highlighted);  // sys_sw, sys_sw2
+Picture DrawQuickButtons();                  // sys_qbtn
+Picture DrawClickIcon();                     // sys_clickw
+Picture DrawGaiji();                         // sys_gaiji
+Picture DrawAutoBar();                       // AUTO_BAR
+Picture DrawAutoCursor();                    // AUTO_CR
+Picture DrawMenuButton();                    // sys_m1btn
+Picture DrawEmptyThumbnail();                // sys_empty
 
 // Backgrounds, 800 x 600.
-Picture DrawTitleSky();          // the title: a starry sky over the town
-Picture DrawDuskStreet();        // the shopping street at dusk
-Picture DrawRiverside();         // the river on a summer afternoon
-Picture DrawTownMap();           // the map of the town (the click map)
-Picture DrawHillObservatory();   // the old observatory on the hill at night
-Picture DrawSeaLighthouse();     // the lighthouse by the sea at night
-Picture DrawPlanetarium();       // inside the planetarium dome
+Picture DrawTitleSky();         // the title: a starry sky over the town
+Picture DrawDuskStreet();       // the shopping street at dusk
+Picture DrawRiverside();        // the river on a summer afternoon
+Picture DrawTownMap();          // the map of the town (the click map)
+Picture DrawHillObservatory();  // the old observatory on the hill at night
+Picture DrawSeaLighthouse();    // the lighthouse by the sea at night
+Picture DrawPlanetarium();      // inside the planetarium dome
 
 // A character picture and its mask (same size).
 struct CharacterPicture {

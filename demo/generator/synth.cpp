@@ -32,7 +32,11 @@ Voice VoiceOf(Instrument instrument) {
     case Instrument::Bass:
       return {{{1, 1, 0}, {2, 0.25f, 2}}, 0.01f, 1.2f, 0.12f, 0};
     case Instrument::Bell:
-      return {{{1, 1, 0}, {2.76f, 0.5f, 1.5f}, {5.4f, 0.25f, 3}, {8.93f, 0.1f, 5}}, 0.002f, 1.1f, 1.2f, 0};
+      return {{{1, 1, 0}, {2.76f, 0.5f, 1.5f}, {5.4f, 0.25f, 3}, {8.93f, 0.1f, 5}},
+              0.002f,
+              1.1f,
+              1.2f,
+              0};
     case Instrument::Pluck:
       return {{{1, 1, 0}, {2, 0.5f, 4}, {3, 0.3f, 7}}, 0.002f, 5, 0.08f, 0};
   }
@@ -111,8 +115,8 @@ void PlayNote(Track& track, Instrument instrument, double startSec, double lengt
   }
 }
 
-void PlaySweep(Track& track, double startSec, double lengthSec, float f0, float f1,
-               float velocity, float decayPerSec) {
+void PlaySweep(Track& track, double startSec, double lengthSec, float f0, float f1, float velocity,
+               float decayPerSec) {
   const float rate = float(track.Rate());
   const size_t start = size_t(startSec * rate);
   const size_t count = size_t(lengthSec * rate);
@@ -195,8 +199,8 @@ Pcm SpeakLine(const VoiceSpec& spec, int rate) {
         const float freq = prev[f] + (target - prev[f]) * glide;
         out += res[f].Step(source, freq, 80.f + 40 * f, fs) * (f == 0 ? 1.f : f == 1 ? 0.6f : 0.3f);
       }
-      const float env = std::min(1.f, float(i) / (0.015f * fs)) *
-                        std::min(1.f, float(n - i) / (0.03f * fs));
+      const float env =
+          std::min(1.f, float(i) / (0.015f * fs)) * std::min(1.f, float(n - i) / (0.03f * fs));
       track.Add(0, frame + i, out * env);
     }
     for (int f = 0; f < 3; ++f) prev[f] = kFormants[s.vowel][f] * spec.formantScale;

@@ -55,8 +55,8 @@ void PlayNote(Track& track, Instrument instrument, double startSec, double lengt
               float velocity, float pan = 0);
 
 // A sweep of a sine from f0 to f1 Hz with an exponential decay.
-void PlaySweep(Track& track, double startSec, double lengthSec, float f0, float f1,
-               float velocity, float decayPerSec);
+void PlaySweep(Track& track, double startSec, double lengthSec, float f0, float f1, float velocity,
+               float decayPerSec);
 
 // White noise from a fixed seed, through a one-pole low-pass; amplitude
 // shaped by `gain(t)` (t in seconds from the start).
@@ -67,8 +67,8 @@ void PlayNoise(Track& track, double startSec, double lengthSec, float cutoffHz, 
 // A spoken-sounding line: syllables of vowel formants over a pitched
 // source, with consonant bursts, rising at the end for a question.
 struct VoiceSpec {
-  float pitchHz;      // the speaker's base pitch
-  float formantScale; // 1 for a grown woman's voice, more for a younger one
+  float pitchHz;       // the speaker's base pitch
+  float formantScale;  // 1 for a grown woman's voice, more for a younger one
   int syllables;
   bool question;
   uint32_t seed;

@@ -109,7 +109,8 @@ class ScriptChecker {
 
   void Check(const Script& s) {
     for (size_t i = 0; i < s.lines.size(); ++i) {
-      where_ = s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(s.lines[i]);
+      where_ =
+          s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(s.lines[i]);
       const std::string& line = s.lines[i];
       if (!line.empty() && (line[0] == '*' || line[0] == '@')) {
         CheckCommand(s, i);
@@ -146,16 +147,24 @@ class ScriptChecker {
     std::string name = PictureName(text);
     ASSERT_FALSE(name.empty()) << where_;
     switch (name[0]) {
-      case 'A': case 'a': Picture(name, 800, 600); break;
-      case 'B': case 'b': Character(name); break;
-      case 'S': case 's':
+      case 'A':
+      case 'a':
+        Picture(name, 800, 600);
+        break;
+      case 'B':
+      case 'b':
+        Character(name);
+        break;
+      case 'S':
+      case 's':
         ASSERT_EQ(name.size(), 4u) << where_;
         for (char d : name.substr(1)) {
           EXPECT_NE(std::string("0123456789abcdefgABCDEFG").find(d), std::string::npos)
               << where_ << ": colour digit " << d;
         }
         break;
-      default: ADD_FAILURE() << where_ << ": " << name << " is neither background, character nor colour";
+      default:
+        ADD_FAILURE() << where_ << ": " << name << " is neither background, character nor colour";
     }
   }
 
@@ -191,15 +200,21 @@ class ScriptChecker {
     using C = vellum::Command;
     switch (*command) {
       case C::Gra:
-      case C::Grb: ShowGraphic(argument); break;
+      case C::Grb:
+        ShowGraphic(argument);
+        break;
       case C::Spr:
         for (const std::string& field : Split(Upper(argument), ',')) {
           if (!field.empty() && field != "-" && !std::isdigit(uint8_t(field[0]))) Character(field);
         }
         break;
-      case C::Cv: Sound(argument, true); break;
+      case C::Cv:
+        Sound(argument, true);
+        break;
       case C::Se:
-      case C::SeLoop: Sound(argument, false); break;
+      case C::SeLoop:
+        Sound(argument, false);
+        break;
       case C::Music: {
         int n = std::stoi(argument);
         if (n > 0) {
@@ -208,7 +223,9 @@ class ScriptChecker {
         break;
       }
       case C::Chain:
-      case C::Call: ScriptEntry(argument); break;
+      case C::Call:
+        ScriptEntry(argument);
+        break;
       case C::Select:
         EXPECT_GE(Answers(s.lines, i), 1) << where_;
         break;
@@ -242,7 +259,8 @@ class ScriptChecker {
         EXPECT_TRUE(found) << where_ << ": no label";
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -295,9 +313,9 @@ TEST(DemoGame, HoldsEveryPictureTheEngineLoadsByNameAtItsSize) {
     const char* name;
     int width, height;  // 0: any
   } cases[] = {
-      {"sys_tw", 640, 272},     {"sys_sw", 800, 42},   {"sys_sw2", 800, 42},
-      {"sys_qbtn", 544, 152},   {"sys_clickw", 192, 48}, {"sys_empty", 160, 120},
-      {"sys_gaiji", 0, 0},      {"AUTO_BAR", 0, 0},    {"AUTO_CR", 0, 0},
+      {"sys_tw", 640, 272},   {"sys_sw", 800, 42},     {"sys_sw2", 800, 42},
+      {"sys_qbtn", 544, 152}, {"sys_clickw", 192, 48}, {"sys_empty", 160, 120},
+      {"sys_gaiji", 0, 0},    {"AUTO_BAR", 0, 0},      {"AUTO_CR", 0, 0},
       {"sys_m1btn", 0, 0},
   };
   for (const Case& c : cases) {

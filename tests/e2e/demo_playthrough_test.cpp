@@ -90,7 +90,8 @@ class DemoPlayer {
           now_ = times[k];
           return dump;
         }
-        clicks << times[k] + kClickPeriodMs / 2 << " click " << kNeutralX << " " << kNeutralY << "\n";
+        clicks << times[k] + kClickPeriodMs / 2 << " click " << kNeutralX << " " << kNeutralY
+               << "\n";
       }
       decided_ += clicks.str();
     }
@@ -103,7 +104,8 @@ class DemoPlayer {
   void ClickAt(int x, int y) {
     now_ += kClickPeriodMs;
     std::ostringstream line;
-    line << now_ << " move " << x << " " << y << "\n" << now_ + 100 << " click " << x << " " << y << "\n";
+    line << now_ << " move " << x << " " << y << "\n"
+         << now_ + 100 << " click " << x << " " << y << "\n";
     decided_ += line.str();
     now_ += 100;
   }

@@ -57,8 +57,8 @@ TEST(DemoCanvas, SoftEdgesOverAMaskKeepTheShapesColour) {
     uint8_t mask;
   } cases[] = {
       {0, 1, Rgb(200, 100, 50), 255},
-      {0, 0.5f, Rgb(200, 100, 50), 128},     // not darkened towards black
-      {1, 0.5f, Rgb(100, 100, 125), 255},    // half over the opaque first colour
+      {0, 0.5f, Rgb(200, 100, 50), 128},      // not darkened towards black
+      {1, 0.5f, Rgb(100, 100, 125), 255},     // half over the opaque first colour
       {0.5f, 0.5f, Rgb(133, 100, 100), 192},  // over a half-covered first colour
   };
   for (const Case& c : cases) {

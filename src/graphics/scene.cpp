@@ -25,4 +25,13 @@ void Scene::PresentComposed(const Rect& area) {
   engine_.Platform().Invalidate(area);
 }
 
+// Composition arrives with the scene feature.
+void Scene::ShowGraphic(std::string_view) {}
+void Scene::ClearCharacters(std::string_view) {}
+int Scene::SetCharacters(std::string_view) { return 0; }
+void Scene::UpdateScreen(int) {}
+void Scene::FixScreen() {}
+void Scene::RefreshScreen() {}
+void Scene::RebuildScene() {}
+
 }  // namespace vellum

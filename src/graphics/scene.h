@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "graphics/picture.h"
 
@@ -38,6 +39,25 @@ class Scene {
   // The remembered background and last picture names (CP932).
   std::string BackgroundName;
   std::string LastPictureName;
+  // The current character text (CP932, at most 59 bytes), set by `spr`.
+  std::string CharacterText;
+  // Set by `grb`: pictures are prepared but the screen stays as it is until
+  // a later update.
+  bool NoUpdateMark = false;
+
+  // The scene commands; composition and transitions arrive with the scene
+  // feature, until then they change nothing on screen.
+  void ShowGraphic(std::string_view pictureText);
+  void ClearCharacters(std::string_view text);
+  // Returns the transition number for the update that follows.
+  int SetCharacters(std::string_view characterText);
+  // Recomposes and shows the screen with a transition (negative: none).
+  void UpdateScreen(int transition);
+  void FixScreen();
+  void RefreshScreen();
+  // Rebuilds the scene from the remembered background and character text
+  // (after a fast skip, which loads no pictures).
+  void RebuildScene();
 
  private:
   struct CharacterPicture {

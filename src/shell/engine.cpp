@@ -4,9 +4,22 @@
 
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
+#include "graphics/objects.h"
 #include "graphics/scene.h"
+#include "graphics/screen_effects.h"
+#include "modes/cg_viewer.h"
+#include "modes/map_mode.h"
+#include "modes/recollection.h"
+#include "modes/selection_tree.h"
+#include "modes/staff_roll.h"
+#include "modes/touch_game.h"
+#include "persist/save_load_dialog.h"
+#include "persist/system_data.h"
+#include "script/choices.h"
 #include "script/interpreter.h"
+#include "shell/menus.h"
 #include "sound/sound.h"
+#include "text/backlog.h"
 #include "text/message_window.h"
 
 namespace vellum {
@@ -34,6 +47,19 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
   interpreter_ = std::make_unique<vellum::Interpreter>(*this);
   messageWindow_ = std::make_unique<vellum::MessageWindow>(*this);
   sound_ = std::make_unique<vellum::Sound>(*this);
+  backlog_ = std::make_unique<vellum::Backlog>(*this);
+  choices_ = std::make_unique<vellum::Choices>(*this);
+  objects_ = std::make_unique<vellum::Objects>(*this);
+  screenEffects_ = std::make_unique<vellum::ScreenEffects>(*this);
+  menus_ = std::make_unique<vellum::Menus>(*this);
+  systemData_ = std::make_unique<vellum::SystemData>(*this);
+  saveLoadDialog_ = std::make_unique<vellum::SaveLoadDialog>(*this);
+  cgViewer_ = std::make_unique<vellum::CgViewer>(*this);
+  recollection_ = std::make_unique<vellum::Recollection>(*this);
+  selectionTree_ = std::make_unique<vellum::SelectionTree>(*this);
+  mapMode_ = std::make_unique<vellum::MapMode>(*this);
+  touchGame_ = std::make_unique<vellum::TouchGame>(*this);
+  staffRoll_ = std::make_unique<vellum::StaffRoll>(*this);
   platform_.SetHandler(this);
 }
 
@@ -84,6 +110,7 @@ void Engine::StartupRoutine() {
 
   ResetRunState();
   ApplyStartValues();
+  backlog_->Clear();
   run_.StartupPending = true;
 }
 
@@ -134,8 +161,7 @@ void Engine::ResetRunState() {
   run_.TextWait = 0;
   run_.WaitTicks = 0;
   run_.InputWait = 0;
-  messageWindow_->TextCol = 0;
-  messageWindow_->TextRow = 0;
+  messageWindow_->Page().SetPosition(0, 0);
 }
 
 void Engine::OpeningStep() {
@@ -148,6 +174,7 @@ void Engine::OpeningStep() {
   platform_.InvalidateAll();
   if (settings_.sMode != 0) EnterFullScreen();
   interpreter_->ClearCallStack();
+  interpreter_->ScriptName = "main";
   interpreter_->LoadScript("main", 1);
   sound_->OpenSoundDevice();
 }
@@ -331,6 +358,7 @@ void Engine::WriteDumpRunState(JsonWriter& json) {
   b("Busy", run_.Busy);
   b("EffectRunning", run_.EffectRunning);
   i("EffectInterrupt", run_.EffectInterrupt);
+  i("ReplayFlag", run_.ReplayFlag);
   b("QuitRequested", run_.QuitRequested);
   b("StartupPending", run_.StartupPending);
   i("SleepPasses", run_.SleepPasses);
@@ -433,14 +461,13 @@ std::string Engine::DumpState() {
   json.Int(int64_t(platform_.NowMs()));
   WriteDumpRunState(json);
   WriteDumpVariables(json);
-  json.Key("ScriptName");
-  json.String(Cp932ToUtf8Lossy(interpreter_->ScriptName));
-  json.Key("TextCol");
-  json.Int(messageWindow_->TextCol);
-  json.Key("TextRow");
-  json.Int(messageWindow_->TextRow);
+  interpreter_->WriteDump(json);
+  messageWindow_->WriteDump(json);
   json.Key("background");
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
+  json.Key("characters");
+  json.String(Cp932ToUtf8Lossy(scene_->CharacterText));
+  backlog_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("messages");
   json.BeginArray();

@@ -20,10 +20,23 @@
 
 namespace vellum {
 
+class Backlog;
+class CgViewer;
+class Choices;
 class Interpreter;
+class MapMode;
+class Menus;
 class MessageWindow;
+class Objects;
+class Recollection;
+class SaveLoadDialog;
 class Scene;
+class ScreenEffects;
+class SelectionTree;
 class Sound;
+class StaffRoll;
+class SystemData;
+class TouchGame;
 
 struct EngineOptions {
   std::filesystem::path gameDir = ".";  // where the archives lie
@@ -91,6 +104,19 @@ class Engine : public PlatformHandler {
   vellum::Interpreter& Interpreter() { return *interpreter_; }
   vellum::MessageWindow& MessageWindow() { return *messageWindow_; }
   vellum::Sound& Sound() { return *sound_; }
+  vellum::Backlog& Backlog() { return *backlog_; }
+  vellum::Choices& Choices() { return *choices_; }
+  vellum::Objects& Objects() { return *objects_; }
+  vellum::ScreenEffects& ScreenEffects() { return *screenEffects_; }
+  vellum::Menus& Menus() { return *menus_; }
+  vellum::SystemData& SystemData() { return *systemData_; }
+  vellum::SaveLoadDialog& SaveLoadDialog() { return *saveLoadDialog_; }
+  vellum::CgViewer& CgViewer() { return *cgViewer_; }
+  vellum::Recollection& Recollection() { return *recollection_; }
+  vellum::SelectionTree& SelectionTree() { return *selectionTree_; }
+  vellum::MapMode& MapMode() { return *mapMode_; }
+  vellum::TouchGame& TouchGame() { return *touchGame_; }
+  vellum::StaffRoll& StaffRoll() { return *staffRoll_; }
 
   const std::vector<MessageRecord>& Messages() const { return messages_; }
 
@@ -130,6 +156,19 @@ class Engine : public PlatformHandler {
   std::unique_ptr<vellum::Interpreter> interpreter_;
   std::unique_ptr<vellum::MessageWindow> messageWindow_;
   std::unique_ptr<vellum::Sound> sound_;
+  std::unique_ptr<vellum::Backlog> backlog_;
+  std::unique_ptr<vellum::Choices> choices_;
+  std::unique_ptr<vellum::Objects> objects_;
+  std::unique_ptr<vellum::ScreenEffects> screenEffects_;
+  std::unique_ptr<vellum::Menus> menus_;
+  std::unique_ptr<vellum::SystemData> systemData_;
+  std::unique_ptr<vellum::SaveLoadDialog> saveLoadDialog_;
+  std::unique_ptr<vellum::CgViewer> cgViewer_;
+  std::unique_ptr<vellum::Recollection> recollection_;
+  std::unique_ptr<vellum::SelectionTree> selectionTree_;
+  std::unique_ptr<vellum::MapMode> mapMode_;
+  std::unique_ptr<vellum::TouchGame> touchGame_;
+  std::unique_ptr<vellum::StaffRoll> staffRoll_;
 
   std::vector<MessageRecord> messages_;
   bool dataMissing_ = false;  // vg_data.vlm was not found

@@ -11,5 +11,10 @@ void Sound::PlayMusic(int) {}
 void Sound::ApplyVolumes() {}
 bool Sound::IsVoicePlaying() const { return false; }
 void Sound::OnFocusChange(bool) {}
+void Sound::PlaySound(std::string_view) {}
+int Sound::PlayNamedSound(std::string_view) { return 1; }
+int Sound::PlayLoopingEffect(std::string_view) { return 1; }
+void Sound::StopLoopingEffect() {}
+void Sound::StopVoice() {}
 
 }  // namespace vellum

@@ -66,10 +66,7 @@ bool MatchesName(const uint8_t* text, const uint8_t* end, std::string_view name,
 }  // namespace
 
 Interpreter::Interpreter(Engine& engine)
-    : engine_(engine),
-      commands_(std::make_unique<CommandSet>(engine)),
-      mainScript_(std::make_unique<uint8_t[]>(kScriptBufferSize)),
-      dataScript_(std::make_unique<uint8_t[]>(kScriptBufferSize)) {}
+    : engine_(engine), commands_(std::make_unique<CommandSet>(engine)) {}
 
 Interpreter::~Interpreter() = default;
 
@@ -94,7 +91,7 @@ bool Interpreter::InstallScript(std::string_view name, ByteSpan lines, int targe
   engine_.Recollection().UnlockRecollection(Cp932UpperCase(name));
   if (target == 1) {
     LoadedName = std::string(name.substr(0, kMaxScriptNameBytes));
-    std::copy(lines.begin(), lines.end(), mainScript_.get());
+    mainScript_.assign(lines.begin(), lines.end());
     mainSize_ = int(lines.size());
     ReadPos = 0;
     RunState& run = engine_.Run();
@@ -102,8 +99,7 @@ bool Interpreter::InstallScript(std::string_view name, ByteSpan lines, int targe
     run.ScriptRunning = true;
     engine_.Vars().SetS(10, 0);
   } else {
-    std::copy(lines.begin(), lines.end(), dataScript_.get());
-    dataSize_ = int(lines.size());
+    dataScript_.assign(lines.begin(), lines.end());
     DataPos = 0;
   }
   return true;
@@ -130,7 +126,7 @@ void Interpreter::ScriptStep() {
 }
 
 void Interpreter::FetchLine() {
-  const uint8_t* script = mainScript_.get();
+  const uint8_t* script = mainScript_.data();
   LineStart = ReadPos;
   const void* nul = std::memchr(script + ReadPos, 0, size_t(mainSize_ - ReadPos));
   const int end = nul ? int(static_cast<const uint8_t*>(nul) - script) : mainSize_;
@@ -455,7 +451,7 @@ void Interpreter::RubyAnnotation() {
 void Interpreter::JumpTo(int offset) { ReadPos = std::clamp(offset, 0, mainSize_); }
 
 void Interpreter::GotoLabel(std::string_view name) {
-  const uint8_t* script = mainScript_.get();
+  const uint8_t* script = mainScript_.data();
   const uint8_t* end = script + mainSize_;
   // A ":" anywhere starts a candidate, not only at a line start.
   for (const uint8_t* p = script; p < end;) {
@@ -496,7 +492,7 @@ void Interpreter::EndOfScript() {
 }
 
 int Interpreter::NextLineStartingWith(int offset, uint8_t ch) const {
-  const uint8_t* script = mainScript_.get();
+  const uint8_t* script = mainScript_.data();
   int p = std::clamp(offset, 0, mainSize_);
   auto nextLine = [&](int from) {
     const void* nul = std::memchr(script + from, 0, size_t(mainSize_ - from));
@@ -512,7 +508,7 @@ int Interpreter::NextLineStartingWith(int offset, uint8_t ch) const {
 }
 
 int Interpreter::FindBlockEnd(int offset, std::string_view name) const {
-  const uint8_t* script = mainScript_.get();
+  const uint8_t* script = mainScript_.data();
   for (int p = NextLineStartingWith(offset, '}'); p < mainSize_;
        p = NextLineStartingWith(p + 1, '}')) {
     if (p + 1 < mainSize_ && script[p + 1] == ':' &&
@@ -523,7 +519,7 @@ int Interpreter::FindBlockEnd(int offset, std::string_view name) const {
 }
 
 int Interpreter::FindBlockStart(int offset, std::string_view name) const {
-  const uint8_t* script = mainScript_.get();
+  const uint8_t* script = mainScript_.data();
   for (int p = NextLineStartingWith(offset, '{'); p < mainSize_;
        p = NextLineStartingWith(p + 1, '{')) {
     if (p + 1 < mainSize_ && script[p + 1] == ':' &&
@@ -534,7 +530,7 @@ int Interpreter::FindBlockStart(int offset, std::string_view name) const {
 }
 
 int Interpreter::FindByte(int offset, uint8_t b) const {
-  const uint8_t* script = mainScript_.get();
+  const uint8_t* script = mainScript_.data();
   for (int p = std::max(offset, -1) + 1; p < mainSize_; ++p)
     if (script[p] == b) return p;
   return offset;

@@ -34,7 +34,7 @@ class Interpreter {
   // Instruction lines handled in one step at most, so that a loop of labels
   // and jumps without a wait cannot hold the program: the step ends and the
   // next idle pass carries on where it stopped.
-  static constexpr int kMaxLinesPerStep = 10000;
+  static constexpr int kMaxLinesPerStep = 1000;
 
   explicit Interpreter(Engine& engine);
   ~Interpreter();
@@ -80,8 +80,8 @@ class Interpreter {
   // Sets AutoCountdown for a wait: typed / (14 - S026) + 3·S026 + 3 ticks.
   void SetAutoCountdown();
 
-  ByteSpan MainScript() const { return ByteSpan(mainScript_.get(), size_t(mainSize_)); }
-  ByteSpan DataScript() const { return ByteSpan(dataScript_.get(), size_t(dataSize_)); }
+  ByteSpan MainScript() const { return mainScript_; }
+  ByteSpan DataScript() const { return dataScript_; }
 
   // "ScriptName", "LoadedName", "ReadPos", "CallDepth".
   void WriteDump(JsonWriter& json) const;
@@ -127,10 +127,10 @@ class Interpreter {
 
   Engine& engine_;
   std::unique_ptr<CommandSet> commands_;
-  std::unique_ptr<uint8_t[]> mainScript_;
-  std::unique_ptr<uint8_t[]> dataScript_;
+  // The decoded scripts, each at most kScriptBufferSize bytes.
+  Bytes mainScript_;
+  Bytes dataScript_;
   int mainSize_ = 0;
-  int dataSize_ = 0;
   int lineLength_ = 0;  // bytes in LineBuffer before its NUL
   std::string inject_;
   size_t injectPos_ = 0;

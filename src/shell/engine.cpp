@@ -4,14 +4,24 @@
 
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
+#include "graphics/objects.h"
 #include "graphics/scene.h"
+#include "graphics/screen_effects.h"
 #include "graphics/transitions.h"
+#include "modes/cg_viewer.h"
+#include "modes/map_mode.h"
 #include "modes/mode_input.h"
-#include "persist/save_dialog.h"
+#include "modes/recollection.h"
+#include "modes/selection_tree.h"
+#include "modes/staff_roll.h"
+#include "modes/touch_game.h"
+#include "persist/save_load_dialog.h"
+#include "persist/system_data.h"
 #include "script/choices.h"
 #include "script/interpreter.h"
 #include "shell/input.h"
 #include "sound/sound.h"
+#include "text/backlog.h"
 #include "text/backlog_view.h"
 #include "text/font_locator.h"
 #include "text/glyph_renderer.h"
@@ -61,9 +71,19 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
   input_ = std::make_unique<vellum::Input>(*this);
   systemMenu_ = std::make_unique<vellum::SystemMenu>(*this);
   quickButtons_ = std::make_unique<vellum::QuickButtons>(*this);
+  backlog_ = std::make_unique<vellum::Backlog>(*this);
   backlogView_ = std::make_unique<vellum::BacklogView>(*this);
   choices_ = std::make_unique<vellum::Choices>(*this);
-  saveDialog_ = std::make_unique<vellum::SaveDialog>(*this);
+  objects_ = std::make_unique<vellum::Objects>(*this);
+  screenEffects_ = std::make_unique<vellum::ScreenEffects>(*this);
+  systemData_ = std::make_unique<vellum::SystemData>(*this);
+  saveLoadDialog_ = std::make_unique<vellum::SaveLoadDialog>(*this);
+  cgViewer_ = std::make_unique<vellum::CgViewer>(*this);
+  recollection_ = std::make_unique<vellum::Recollection>(*this);
+  selectionTree_ = std::make_unique<vellum::SelectionTree>(*this);
+  mapMode_ = std::make_unique<vellum::MapMode>(*this);
+  touchGame_ = std::make_unique<vellum::TouchGame>(*this);
+  staffRoll_ = std::make_unique<vellum::StaffRoll>(*this);
   noMode_ = std::make_unique<ModeInput>();
   platform_.SetHandler(this);
 }
@@ -117,6 +137,7 @@ void Engine::StartupRoutine() {
 
   ResetRunState();
   ApplyStartValues();
+  backlog_->Clear();
   run_.StartupPending = true;
 }
 
@@ -202,6 +223,7 @@ void Engine::OpeningStep() {
   platform_.InvalidateAll();
   if (settings_.sMode != 0) EnterFullScreen();
   interpreter_->ClearCallStack();
+  interpreter_->ScriptName = "main";
   interpreter_->LoadScript("main", 1);
   sound_->OpenSoundDevice();
 }
@@ -343,9 +365,15 @@ void Engine::LeaveFullScreen() {
   run_.FullScreenActive = false;
 }
 
-ModeInput& Engine::Mode(int) {
-  // The extra modes take their input here as they arrive.
-  return *noMode_;
+ModeInput& Engine::Mode(int engineMode) {
+  switch (engineMode) {
+    case 3: return *staffRoll_;
+    case 4: return *mapMode_;
+    case 6: return *cgViewer_;
+    case 8: return *recollection_;
+    case 11: return *touchGame_;
+    default: return *noMode_;
+  }
 }
 
 void Engine::OnMouseDown(MouseButton button, int x, int y) { input_->PBMouseDown(button, x, y); }
@@ -384,6 +412,7 @@ void Engine::WriteDumpRunState(JsonWriter& json) {
   b("Busy", run_.Busy);
   b("EffectRunning", run_.EffectRunning);
   i("EffectInterrupt", run_.EffectInterrupt);
+  i("ReplayFlag", run_.ReplayFlag);
   b("QuitRequested", run_.QuitRequested);
   b("StartupPending", run_.StartupPending);
   i("SleepPasses", run_.SleepPasses);
@@ -486,11 +515,15 @@ std::string Engine::DumpState() {
   json.Int(int64_t(platform_.NowMs()));
   WriteDumpRunState(json);
   WriteDumpVariables(json);
-  json.Key("ScriptName");
-  json.String(Cp932ToUtf8Lossy(interpreter_->ScriptName));
+  interpreter_->WriteDump(json);
   messageWindow_->WriteDump(json);
   json.Key("background");
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
+  json.Key("characters");
+  json.String(Cp932ToUtf8Lossy(scene_->CharacterText));
+  sound_->WriteDump(json);
+  choices_->WriteDump(json);
+  backlog_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("messages");
   json.BeginArray();

@@ -12,6 +12,7 @@
 #include "graphics/scene.h"
 #include "graphics/transitions.h"
 #include "shell/engine.h"
+#include "text/backlog.h"
 #include "text/glyph_renderer.h"
 #include "text/plain_text.h"
 #include "ui/quick_buttons.h"
@@ -260,6 +261,8 @@ void MessageWindow::TypeCharacter(std::string_view character) {
   const bool fullScreen = FullScreenText();
   if (!fullScreen && !run.WindowShown) OpenPage();
   const Placement placement = page_.Place(character, fullScreen);
+  // Backlog lines follow the window's rows.
+  if (placement.wrapped) engine_.Backlog().NewBacklogLine();
   run.PageCharCount = page_.CharCount();
   if (placement.dropped) return;
 
@@ -370,8 +373,9 @@ void MessageWindow::DrawRuby(int count, std::string_view text) {
     }
   }
   const int px = ClampCoordinate(x), py = ClampCoordinate(y);
-  DrawPlainText(engine_.Scene().Composed(), font, text, px, py, kWhite);
-  const Rect changed = DrawPlainText(engine_.Platform().PaintBox(), font, text, px, py, kWhite);
+  vellum::DrawPlainText(engine_.Scene().Composed(), font, text, px, py, kWhite);
+  const Rect changed =
+      vellum::DrawPlainText(engine_.Platform().PaintBox(), font, text, px, py, kWhite);
   if (!changed.Empty()) engine_.Platform().Invalidate(changed);
 }
 
@@ -404,8 +408,25 @@ void MessageWindow::DrawCompletionRate(int percent) {
   font.points = PointsForCellHeight(*font.face, kRateCellHeight, font.bold);
   const std::string text = std::to_string(percent);
   const int x = kRateRight - PlainTextWidth(font, text);
-  const Rect changed = DrawPlainText(engine_.Platform().PaintBox(), font, text, x, kRateY, kWhite);
+  const Rect changed =
+      vellum::DrawPlainText(engine_.Platform().PaintBox(), font, text, x, kRateY, kWhite);
   if (!changed.Empty()) engine_.Platform().Invalidate(changed);
+}
+
+void MessageWindow::DrawCharacterAt(Picture& picture, std::string_view character, int colour, int x,
+                                    int y) {
+  GlyphRenderer& glyphs = Glyphs();
+  glyphs.SetTextColour(colour);
+  glyphs.PrepareGlyph(character);
+  glyphs.DrawGlyph(picture, x, y);
+}
+
+void MessageWindow::DrawPlainText(Picture& picture, std::string_view text, int x, int y, int height,
+                                  Colour colour) {
+  GlyphRenderer& glyphs = Glyphs();
+  PlainFont font{&glyphs.Rasteriser(), 0, glyphs.Settings().bold};
+  font.points = PointsForCellHeight(*font.face, height, font.bold);
+  vellum::DrawPlainText(picture, font, text, x, y, colour);
 }
 
 Rect MessageWindow::ClickIconArea() const {

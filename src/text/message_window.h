@@ -99,6 +99,14 @@ class MessageWindow {
   void SetAnimationFrames(std::span<AnimationFrame> frames);
   void SetCurrentAnimationFrame(int index) { currentFrame_ = index; }
 
+  // One character (1 or 2 bytes) in text colour `colour` at (x, y) of a
+  // picture, as the choice box draws its answers.
+  void DrawCharacterAt(Picture& picture, std::string_view character, int colour, int x, int y);
+  // Text in a plain font whose cell is `height` pixels high, for labels and
+  // answers.
+  void DrawPlainText(Picture& picture, std::string_view text, int x, int y, int height,
+                     Colour colour);
+
   // 0 no window, 1 the normal window, 2 full-screen text (input routing
   // reads it).
   int WindowStyle = 0;

@@ -163,3 +163,32 @@ TEST(Choices, AReplayAnswersAtOnceAndRecordsAgainWhenTheRecordRunsOut) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(Choices, UpAndDownMoveThePointerOntoTheRows) {
+  Game game(Scripts{{"main", "*select\n{一\n!V001=1\n{二\n!V001=2\n{三\n!V001=3\n}\n"}});
+  AddButtons(game);
+  std::string input = "200 move 10 10\n";
+  // Down from outside the box goes to the last row; Up then climbs one row
+  // at a time and stays on the first.
+  const char* keys[] = {"Down", "Up", "Up", "Up", "Down"};
+  int t = 230;
+  for (int i = 0; i < 5; ++i, t += 60) {
+    input += std::to_string(t) + " key " + keys[i] + "\n";
+    input += std::to_string(t + 30) + " dump " + game.File("k" + std::to_string(i) + ".json").string() + "\n";
+  }
+  input += std::to_string(t) + " key Enter\n" + std::to_string(t + 600) + " dump " +
+           game.File("answered.json").string() + "\n" + std::to_string(t + 700) + " quit\n";
+  ASSERT_EQ(game.Play(input).exitCode, 0);
+  const int expected[] = {3, 2, 1, 1, 2};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(ReadDump(game.File("k" + std::to_string(i) + ".json"))["choices"]["highlighted"].Int(), expected[i])
+        << keys[i] << " #" << i;
+  // Enter presses at the pointer: the highlighted second row.
+  EXPECT_EQ(ReadDump(game.File("answered.json"))["V"]["1"].Int(), 2);
+}
+
+}  // namespace
+}  // namespace e2e

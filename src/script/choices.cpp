@@ -304,7 +304,9 @@ void Choices::AnswerChoice(int button) {
   if (highlighted_ > count_) return;
 
   PlayNamedFromString(8, "SSE01");
-  if (vars.S(151) == 1 && vars.S(152) >= 0 && vars.S(152) < kHistorySize) {
+  // An answer taken from the history is not recorded again: the last one
+  // replayed would otherwise stand twice in the record.
+  if (vars.S(151) == 1 && !replayed_ && vars.S(152) >= 0 && vars.S(152) < kHistorySize) {
     history_[size_t(vars.S(152))] = uint8_t(highlighted_);
     vars.SetS(152, vars.S(152) + 1);
   }

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_writer.h"
+#include "common/file_io.h"
+#include "graphics/picture_encoder.h"
 #include "graphics/png_io.h"
 
 extern char** environ;
@@ -101,6 +104,30 @@ RunResult Game::Play(const std::string& input, const std::vector<std::string>& e
                                 Config().string(), "--input", inputPath.string(), "--seed", "1"};
   args.insert(args.end(), extra.begin(), extra.end());
   return RunVellum(args);
+}
+
+void Game::AddPictures(const std::map<std::string, vellum::Picture>& pictures,
+                       const std::string& archive) {
+  std::vector<vellum::ArchiveEntry> entries;
+  for (const auto& [name, picture] : pictures)
+    entries.push_back({name, vellum::EncodePackedPicture(picture)});
+  std::string error;
+  vellum::Bytes bytes = vellum::BuildDataArchive(entries, vellum::kDefaultDataNameLength, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_TRUE(vellum::WriteFileAtomic(dir_ / archive, bytes, &error)) << error;
+}
+
+vellum::Picture SolidPicture(int width, int height, vellum::Colour colour) {
+  vellum::Picture p(width, height);
+  p.Fill(colour);
+  return p;
+}
+
+vellum::Picture ButtonSheet(int width, int height, vellum::Colour colour) {
+  vellum::Picture p(width * 2, height);
+  p.FillRect({0, 0, width, height}, colour);
+  p.FillRect({width, 0, width, height}, 0xFFFFFF);
+  return p;
 }
 
 const Json& Json::operator[](const std::string& key) const {

@@ -56,6 +56,10 @@ class Game {
   const fs::path& Dir() const { return dir_.Path(); }
   fs::path Config() const { return dir_ / "settings.ini"; }
   fs::path File(const std::string& name) const { return dir_ / name; }
+  // Packs pictures (name -> picture) into the packed-picture archive
+  // (vg_gra.vlm, or another), replacing it.
+  void AddPictures(const std::map<std::string, vellum::Picture>& pictures,
+                   const std::string& archive = "vg_gra.vlm");
   // Runs headless with the input script text; extra arguments are appended.
   RunResult Play(const std::string& input, const std::vector<std::string>& extra = {});
 
@@ -82,5 +86,10 @@ Json ParseJson(const std::string& text);
 Json ReadDump(const fs::path& path);
 
 vellum::Picture ReadScreenshot(const fs::path& path);
+
+// A picture of one colour.
+vellum::Picture SolidPicture(int width, int height, vellum::Colour colour);
+// A choice button sheet: colour on the left half, a full mask on the right.
+vellum::Picture ButtonSheet(int width, int height, vellum::Colour colour);
 
 }  // namespace e2e

@@ -51,9 +51,14 @@ std::vector<std::string> Texts(const Json& choices) {
   return out;
 }
 
+// Enlarged characters stand several cells apart, so blanks are dropped
+// before looking.
 bool PageShows(const Json& dump, const std::string& text) {
   for (const Json& row : dump["page"].array) {
-    if (row.string.find(text) != std::string::npos) return true;
+    std::string packed;
+    for (char c : row.string)
+      if (c != ' ') packed += c;
+    if (packed.find(text) != std::string::npos) return true;
   }
   return false;
 }
@@ -146,8 +151,10 @@ class DemoPlayer {
   int64_t now_ = 0;
 };
 
-auto ChoiceUp = [](const Json& d) { return d["InputWait"].Int() == 1; };
-auto ClickMapUp = [](const Json& d) { return d["InputWait"].Int() == 4; };
+// A list or map is up and waiting (not the last one still flashing its
+// answer, which keeps the engine busy).
+auto ChoiceUp = [](const Json& d) { return d["InputWait"].Int() == 1 && !d["Busy"].boolean; };
+auto ClickMapUp = [](const Json& d) { return d["InputWait"].Int() == 4 && !d["Busy"].boolean; };
 
 enum class Route { Hill, Sea };
 
@@ -240,19 +247,11 @@ void PlayRoute(Route route) {
             (std::vector<std::string>{"はじめから", "あとがき", "おわる"}));
 }
 
-// The playthrough needs the interpreter with its commands, choices and
-// click maps, the scene and the message window; until they are all on main
-// these tests say so instead of failing.
-constexpr const char* kNotYet =
-    "needs the script interpreter, choices, click maps, scene and message window";
-
 TEST(DemoPlaythrough, HillRouteTalksToAkariAndSpreadsHerStarChart) {
-  GTEST_SKIP() << kNotYet;
   PlayRoute(Route::Hill);
 }
 
 TEST(DemoPlaythrough, SeaRouteLeavesAkariAloneAndMakesAWish) {
-  GTEST_SKIP() << kNotYet;
   PlayRoute(Route::Sea);
 }
 

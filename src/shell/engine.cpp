@@ -226,6 +226,23 @@ void Engine::OpeningStep() {
   interpreter_->ScriptName = "main";
   interpreter_->LoadScript("main", 1);
   sound_->OpenSoundDevice();
+
+  // System data found damaged when they were read: start them afresh. The
+  // damaged file is kept beside the game under another name rather than
+  // deleted, so nothing the player had is thrown away.
+  if (vars_.TestFlag(FlagSet::E, 992)) {
+    ShowMessage("Error!", "セーブデータが壊れています。\nセーブデータを初期化します。",
+                MessageBoxKind::Error);
+    vars_.ClearFlags(FlagSet::E);
+    vars_.ClearFlags(FlagSet::Cg);
+    vars_.ClearFlags(FlagSet::Recollection);
+    std::error_code ec;
+    const std::filesystem::path saved = options_.saveDir / "save0.dat";
+    if (std::filesystem::exists(saved, ec))
+      std::filesystem::rename(saved, options_.saveDir / "save0.dat.damaged", ec);
+    run_.QuitRequested = true;
+    CloseMainWindow();
+  }
 }
 
 void Engine::IdlePass() {
@@ -301,6 +318,7 @@ void Engine::Paint() {
 
 bool Engine::CloseQuery() {
   if (run_.QuitRequested) return true;
+  systemData_->Save();
   bool refused = false;
   if (run_.EffectRunning) {
     run_.EffectInterrupt = 2;

@@ -221,7 +221,7 @@ std::vector<VoiceClip> VoiceClips() {
   struct Line {
     const char* name;
     VoiceFormat format;
-    VoiceSpec spec;
+    VoiceShape shape;
   };
   // Koharu speaks high and quick, Akari lower and calm, the director lower
   // still. The syllable counts follow the lines in the scripts.
@@ -239,7 +239,7 @@ std::vector<VoiceClip> VoiceClips() {
       {"KAN_003", VoiceFormat::WaveAdpcm, {182, 1.0f, 12, false, 303}},
   };
   std::vector<VoiceClip> out;
-  for (const Line& l : lines) out.push_back({l.name, l.format, SpeakLine(l.spec)});
+  for (const Line& l : lines) out.push_back({l.name, l.format, SpeakLine(l.shape)});
   return out;
 }
 

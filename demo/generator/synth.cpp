@@ -131,11 +131,11 @@ void PlaySweep(Track& track, double startSec, double lengthSec, float f0, float 
   }
 }
 
-Pcm SpeakLine(const VoiceSpec& spec, int rate) {
+Pcm SpeakLine(const VoiceShape& shape, int rate) {
   // Vowel formants (Hz) of a woman's voice: a, i, u, e, o.
   static constexpr float kFormants[5][3] = {
       {850, 1220, 2810}, {310, 2790, 3310}, {370, 1400, 2650}, {560, 2320, 2950}, {550, 920, 2680}};
-  NoiseSource random(spec.seed);
+  NoiseSource random(shape.seed);
   auto pick = [&](float lo, float hi) { return lo + (hi - lo) * (random.Next() * 0.5f + 0.5f); };
 
   struct Syllable {
@@ -145,9 +145,9 @@ Pcm SpeakLine(const VoiceSpec& spec, int rate) {
   };
   std::vector<Syllable> syllables;
   double seconds = 0.15;
-  for (int i = 0; i < spec.syllables; ++i) {
+  for (int i = 0; i < shape.syllables; ++i) {
     Syllable s{int(pick(0, 4.99f)), random.Next() > -0.3f, pick(0.09f, 0.16f)};
-    if (i == spec.syllables - 1) s.length *= 1.8f;  // the last one is drawn out
+    if (i == shape.syllables - 1) s.length *= 1.8f;  // the last one is drawn out
     syllables.push_back(s);
     seconds += s.length + (s.consonant ? 0.035 : 0.0) + 0.02;
   }
@@ -185,8 +185,8 @@ Pcm SpeakLine(const VoiceSpec& spec, int rate) {
     for (size_t i = 0; i < n; ++i) {
       const float along = (float(k) + float(i) / float(n)) / float(syllables.size());
       // Intonation: a gentle fall over the line, a rise at the end of a question.
-      float pitch = spec.pitchHz * (1.12f - 0.22f * along);
-      if (spec.question && along > 0.8f) pitch *= 1 + (along - 0.8f) * 2.2f;
+      float pitch = shape.pitchHz * (1.12f - 0.22f * along);
+      if (shape.question && along > 0.8f) pitch *= 1 + (along - 0.8f) * 2.2f;
       pitch *= 1 + 0.015f * std::sin(kTwoPi * 5.5f * float(frame + i) / fs);
       phase += pitch / fs;
       if (phase >= 1) phase -= 1;
@@ -195,7 +195,7 @@ Pcm SpeakLine(const VoiceSpec& spec, int rate) {
       const float glide = std::min(1.f, float(i) / (0.04f * fs));
       float out = 0;
       for (int f = 0; f < 3; ++f) {
-        const float target = kFormants[s.vowel][f] * spec.formantScale;
+        const float target = kFormants[s.vowel][f] * shape.formantScale;
         const float freq = prev[f] + (target - prev[f]) * glide;
         out += res[f].Step(source, freq, 80.f + 40 * f, fs) * (f == 0 ? 1.f : f == 1 ? 0.6f : 0.3f);
       }
@@ -203,7 +203,7 @@ Pcm SpeakLine(const VoiceSpec& spec, int rate) {
           std::min(1.f, float(i) / (0.015f * fs)) * std::min(1.f, float(n - i) / (0.03f * fs));
       track.Add(0, frame + i, out * env);
     }
-    for (int f = 0; f < 3; ++f) prev[f] = kFormants[s.vowel][f] * spec.formantScale;
+    for (int f = 0; f < 3; ++f) prev[f] = kFormants[s.vowel][f] * shape.formantScale;
     frame += n + size_t(0.02 * rate);
   }
   return track.ToPcm(0.7f);

@@ -66,14 +66,14 @@ void PlayNoise(Track& track, double startSec, double lengthSec, float cutoffHz, 
 
 // A spoken-sounding line: syllables of vowel formants over a pitched
 // source, with consonant bursts, rising at the end for a question.
-struct VoiceSpec {
+struct VoiceShape {
   float pitchHz;       // the speaker's base pitch
   float formantScale;  // 1 for a grown woman's voice, more for a younger one
   int syllables;
   bool question;
   uint32_t seed;
 };
-Pcm SpeakLine(const VoiceSpec& spec, int rate = 22050);
+Pcm SpeakLine(const VoiceShape& shape, int rate = 22050);
 
 // ---- template definitions ----
 

@@ -32,21 +32,21 @@ std::optional<ConvertedWave> ConvertWaveToPcm16(ByteSpan formatChunk, ByteSpan d
 
   SDL_RWops* rw = SDL_RWFromConstMem(file.data(), int(file.size()));
   if (!rw) return std::nullopt;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec loaded;
   Uint8* audio = nullptr;
   Uint32 audioLength = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &audio, &audioLength)) return std::nullopt;
+  if (!SDL_LoadWAV_RW(rw, 1, &loaded, &audio, &audioLength)) return std::nullopt;
   if (audioLength == 0) {  // nothing to play
     SDL_FreeWAV(audio);
     return std::nullopt;
   }
 
   ConvertedWave result;
-  result.rate = spec.freq;
-  result.channels = spec.channels > 2 ? 2 : spec.channels;
+  result.rate = loaded.freq;
+  result.channels = loaded.channels > 2 ? 2 : loaded.channels;
   SDL_AudioCVT cvt;
-  int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB,
-                                Uint8(result.channels), spec.freq);
+  int built = SDL_BuildAudioCVT(&cvt, loaded.format, loaded.channels, loaded.freq, AUDIO_S16LSB,
+                                Uint8(result.channels), loaded.freq);
   if (built < 0 || result.channels < 1) {
     SDL_FreeWAV(audio);
     return std::nullopt;

@@ -10,7 +10,7 @@
 namespace vellum {
 namespace {
 
-struct StreamSpec {
+struct StreamShape {
   uint16_t channels = 1;
   uint16_t formatChannels = 1;
   uint32_t segmentFrames = 4;
@@ -19,23 +19,23 @@ struct StreamSpec {
   Bytes coded = {1, 1, 1, 1, 1};  // +2 each at scale 1
 };
 
-Bytes StreamEntry(const StreamSpec& spec) {
+Bytes StreamEntry(const StreamShape& shape) {
   WadyHeader h;
   h.scale = 1;
-  h.channels = spec.channels;
-  h.segmentFrames = spec.segmentFrames;
-  h.codedLength = spec.codedLength;
-  h.loopStart = spec.loopStart;
+  h.channels = shape.channels;
+  h.segmentFrames = shape.segmentFrames;
+  h.codedLength = shape.codedLength;
+  h.loopStart = shape.loopStart;
   h.loopPredictor1 = 100;
   h.loopPredictor2 = -100;
-  h.format = PcmFormat::Pcm16(spec.formatChannels, 22050);
+  h.format = PcmFormat::Pcm16(shape.formatChannels, 22050);
   Bytes e = test::WadyHeaderBytes(h);
-  e.insert(e.end(), spec.coded.begin(), spec.coded.end());
+  e.insert(e.end(), shape.coded.begin(), shape.coded.end());
   return e;
 }
 
-std::unique_ptr<MusicStream> Open(const StreamSpec& spec, StreamKind kind = StreamKind::Music) {
-  return MusicStream::Open(std::make_unique<MemoryCodedSource>(StreamEntry(spec)), kind);
+std::unique_ptr<MusicStream> Open(const StreamShape& shape, StreamKind kind = StreamKind::Music) {
+  return MusicStream::Open(std::make_unique<MemoryCodedSource>(StreamEntry(shape)), kind);
 }
 
 std::vector<int16_t> Segment(MusicStream& s) {
@@ -44,9 +44,9 @@ std::vector<int16_t> Segment(MusicStream& s) {
 }
 
 TEST(MusicStream, WrapsToTheLoopStartWithTheLoopPredictors) {
-  StreamSpec spec;
-  spec.loopStart = 2;
-  auto s = Open(spec);
+  StreamShape shape;
+  shape.loopStart = 2;
+  auto s = Open(shape);
   ASSERT_TRUE(s);
   EXPECT_EQ(Segment(*s), (std::vector<int16_t>{2, 4, 6, 8}));
   // One byte left: 10, then from byte 2 starting at the loop predictor 100.
@@ -54,7 +54,7 @@ TEST(MusicStream, WrapsToTheLoopStartWithTheLoopPredictors) {
   // A loop part shorter than the rest of a segment wraps again.
   EXPECT_EQ(Segment(*s), (std::vector<int16_t>{102, 104, 106, 102}));
 
-  StreamSpec stereo;
+  StreamShape stereo;
   stereo.channels = stereo.formatChannels = 2;
   stereo.segmentFrames = 2;
   stereo.codedLength = 6;
@@ -69,7 +69,7 @@ TEST(MusicStream, WrapsToTheLoopStartWithTheLoopPredictors) {
 TEST(MusicStream, AnimationStreamsDecodeWrappedPiecesAsHalfTheBytes) {
   // Mono: the tail (1 byte) is 0 frames, the loop part (3 bytes) 1 frame;
   // the rest of the segment keeps what the previous segment left there.
-  auto s = Open(StreamSpec{}, StreamKind::Animation);
+  auto s = Open(StreamShape{}, StreamKind::Animation);
   ASSERT_TRUE(s);
   EXPECT_EQ(Segment(*s), (std::vector<int16_t>{2, 4, 6, 8}));
   EXPECT_EQ(Segment(*s), (std::vector<int16_t>{102, 4, 6, 8}));
@@ -79,27 +79,27 @@ TEST(MusicStream, AnimationStreamsDecodeWrappedPiecesAsHalfTheBytes) {
 TEST(MusicStream, RefusesHeadersItCannotStream) {
   struct Case {
     const char* what;
-    StreamSpec spec;
+    StreamShape shape;
   };
-  StreamSpec base;
+  StreamShape base;
   std::vector<Case> cases;
   auto add = [&](const char* what, auto change) {
-    StreamSpec s = base;
+    StreamShape s = base;
     change(s);
     cases.push_back({what, s});
   };
-  add("loop start at the end", [](StreamSpec& s) { s.loopStart = 5; });
-  add("coded data past the entry", [](StreamSpec& s) { s.codedLength = 6; });
-  add("no coded data", [](StreamSpec& s) { s.codedLength = 0; });
-  add("empty segment", [](StreamSpec& s) { s.segmentFrames = 0; });
-  add("segment beyond the sample buffer", [](StreamSpec& s) { s.segmentFrames = 88201; });
-  add("stereo segment beyond it", [](StreamSpec& s) {
+  add("loop start at the end", [](StreamShape& s) { s.loopStart = 5; });
+  add("coded data past the entry", [](StreamShape& s) { s.codedLength = 6; });
+  add("no coded data", [](StreamShape& s) { s.codedLength = 0; });
+  add("empty segment", [](StreamShape& s) { s.segmentFrames = 0; });
+  add("segment beyond the sample buffer", [](StreamShape& s) { s.segmentFrames = 88201; });
+  add("stereo segment beyond it", [](StreamShape& s) {
     s.channels = s.formatChannels = 2;
     s.segmentFrames = 44101;
   });
-  add("channels disagree", [](StreamSpec& s) { s.formatChannels = 2; });
-  add("three channels", [](StreamSpec& s) { s.channels = s.formatChannels = 3; });
-  for (const Case& c : cases) EXPECT_FALSE(Open(c.spec)) << c.what;
+  add("channels disagree", [](StreamShape& s) { s.formatChannels = 2; });
+  add("three channels", [](StreamShape& s) { s.channels = s.formatChannels = 3; });
+  for (const Case& c : cases) EXPECT_FALSE(Open(c.shape)) << c.what;
 
   Bytes noMagic = StreamEntry(base);
   noMagic[1] = 'X';
@@ -110,7 +110,7 @@ TEST(MusicStream, RefusesHeadersItCannotStream) {
 TEST(MusicStream, ReadsAnEntryInsideAFile) {
   auto path = std::filesystem::temp_directory_path() / "vellum_music_stream_test.bin";
   Bytes file(100, 0xAA);
-  Bytes entry = StreamEntry(StreamSpec{});
+  Bytes entry = StreamEntry(StreamShape{});
   file.insert(file.end(), entry.begin(), entry.end());
   file.insert(file.end(), 50, 0xAA);
   {

@@ -22,8 +22,11 @@ namespace fs = std::filesystem;
 class EngineFixture {
  public:
   // Pictures (name -> picture) go into vg_gra.vlm; an empty script archive
-  // is always there so the engine starts.
-  explicit EngineFixture(const std::map<std::string, vellum::Picture>& pictures = {}) {
+  // is always there so the engine starts. A test may bring its own headless
+  // platform (one that watches the frames, say).
+  explicit EngineFixture(const std::map<std::string, vellum::Picture>& pictures = {},
+                         std::unique_ptr<vellum::HeadlessPlatform> platform = nullptr)
+      : platform_(std::move(platform)) {
     std::random_device rd;
     dir_ = fs::temp_directory_path() / ("vellum-unit-" + std::to_string(rd()));
     fs::create_directories(dir_);
@@ -34,7 +37,7 @@ class EngineFixture {
       entries.push_back({name, vellum::EncodePackedPicture(picture)});
     if (!entries.empty()) vellum::WriteFileAtomic(dir_ / "vg_gra.vlm", vellum::BuildDataArchive(entries));
     vellum::WriteFileAtomic(dir_ / "settings.ini", std::string_view("[FARSTEAD]\n"));
-    platform_ = std::make_unique<vellum::HeadlessPlatform>(vellum::HeadlessOptions{});
+    if (!platform_) platform_ = std::make_unique<vellum::HeadlessPlatform>(vellum::HeadlessOptions{});
     vellum::EngineOptions options;
     options.gameDir = dir_;
     options.configPath = dir_ / "settings.ini";

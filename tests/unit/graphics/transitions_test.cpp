@@ -303,7 +303,7 @@ TEST_F(TransitionsTest, IrisRadiusLimitFollowsTheReferencePoint) {
   engine().Vars().SetS(20, 400);
   engine().Vars().SetS(21, 300);
   PreparePatterns();
-  const Result r = Run(4, {0, 49});
+  const Result r = Run(4, {0, 1, 49});
   // Radii 5, 15 … 495: fifty steps of 20 ms.
   EXPECT_EQ(r.ms, 1000u);
   const Picture& first = r.frames.at(0);
@@ -315,6 +315,16 @@ TEST_F(TransitionsTest, IrisRadiusLimitFollowsTheReferencePoint) {
                  {396, 296, true}, {400, 294, false}, {400, 305, true}, {400, 306, false}};
   for (const auto& p : radius5)
     EXPECT_EQ(first.PixelAt(p.x, p.y), p.isNew ? NewAt(p.x, p.y) : OldAt(p.x, p.y))
+        << p.x << "," << p.y;
+  // Radius 15: the walk's x steps inward where its error term turns negative.
+  const Picture& second = r.frames.at(1);
+  struct {
+    int x, y;
+    bool isNew;
+  } radius15[] = {{390, 288, true}, {389, 288, false}, {409, 288, true}, {410, 288, false},
+                  {395, 285, true}, {394, 285, false}, {400, 284, false}, {389, 311, true}, {388, 311, false}};
+  for (const auto& p : radius15)
+    EXPECT_EQ(second.PixelAt(p.x, p.y), p.isNew ? NewAt(p.x, p.y) : OldAt(p.x, p.y))
         << p.x << "," << p.y;
   // The last radius never reaches the corners; the end shows them anyway.
   EXPECT_EQ(r.frames.at(49).PixelAt(0, 0), OldAt(0, 0));

@@ -177,6 +177,7 @@ bool DecodePackedPicture(ByteSpan entry, Picture& out) {
   const uint64_t raw = uint64_t(header.width) * header.height * header.bytesPerPixel;
   const bool runLength = (header.flags & PackedPictureHeader::kFlagRunLength) != 0;
   const uint64_t lzNominal = runLength ? header.runLengthLength : raw;
+  if (raw > kMaxPictureBytes || lzNominal > kMaxPictureBytes) return false;
   if (lzNominal > MaxLzOutput(header.lzLength)) return false;
   if (runLength && raw > MaxRunLengthOutput(lzNominal + kStageSlack)) return false;
 
@@ -243,8 +244,8 @@ bool DecodeJpegInto(ByteSpan entry, jpeg_decompress_struct& info, JpegErrorManag
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, entry.data(), static_cast<unsigned long>(entry.size()));
   jpeg_read_header(&info, TRUE);
-  if (uint64_t(info.image_width) * info.image_height >
-      kMaxJpegPixelsPerByte * uint64_t(entry.size())) {
+  const uint64_t pixels = uint64_t(info.image_width) * info.image_height;
+  if (pixels > kMaxJpegPixelsPerByte * uint64_t(entry.size()) || pixels * 3 > kMaxPictureBytes) {
     jpeg_destroy_decompress(&info);
     return false;
   }

@@ -26,6 +26,12 @@ struct PackedPictureHeader {
   uint16_t height = 0;
 };
 
+// The largest decoded picture either decoder accepts, in bytes (pixels ×
+// 3; for a packed picture also each stage's output). Far above anything
+// the game shows, it keeps a few hostile header bytes from claiming
+// gigabytes.
+constexpr uint64_t kMaxPictureBytes = uint64_t(256) << 20;
+
 // Reads the header fields; false when the entry is shorter than a header.
 bool ReadPackedPictureHeader(ByteSpan entry, PackedPictureHeader& header);
 

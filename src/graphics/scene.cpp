@@ -61,6 +61,15 @@ void Scene::SetCharacterText(std::string text) {
   CharacterText = CutCp932(text, kCharacterTextMax);
 }
 
+void Scene::ShowNewBackground(int transition) {
+  // A new background comes without characters.
+  layoutSize_ = 0;
+  positionNames_[0].clear();
+  positionNames_[1].clear();
+  CharacterText.clear();
+  UpdateScreen(transition);
+}
+
 void Scene::ShowGraphic(std::string_view argument) {
   // The name runs to the first blank, comma, ']' or the end (64 at most).
   size_t end = 0;
@@ -97,13 +106,7 @@ void Scene::ShowGraphic(std::string_view argument) {
     case 'a': {
       SetBackgroundName(name);
       if (engine_.Run().SkipActive == 3) return;  // fast skip loads no pictures
-      if (engine_.LoadPicture(name, background_) && !NoUpdate) {
-        layoutSize_ = 0;
-        positionNames_[0].clear();
-        positionNames_[1].clear();
-        CharacterText.clear();
-        UpdateScreen(transition);
-      }
+      if (engine_.LoadPicture(name, background_) && !NoUpdate) ShowNewBackground(transition);
       return;
     }
     case 'S':
@@ -113,13 +116,7 @@ void Scene::ShowGraphic(std::string_view argument) {
       auto digit = [&](size_t i) { return i < name.size() ? ColourDigit(name[i]) : 0; };
       Colour c = Colour(digit(1)) << 16 | Colour(digit(2)) << 8 | Colour(digit(3));
       background_.Fill(c);
-      if (!NoUpdate) {
-        layoutSize_ = 0;
-        positionNames_[0].clear();
-        positionNames_[1].clear();
-        CharacterText.clear();
-        UpdateScreen(transition);
-      }
+      if (!NoUpdate) ShowNewBackground(transition);
       return;
     }
     case 'B':

@@ -83,6 +83,7 @@ class Scene {
   };
 
   void DrawCharacter(int position, int centre);
+  void ShowNewBackground(int transition);
   void SetBackgroundName(std::string_view name);
   void SetCharacterText(std::string text);
 

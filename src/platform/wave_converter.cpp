@@ -36,6 +36,10 @@ std::optional<ConvertedWave> ConvertWaveToPcm16(ByteSpan formatChunk, ByteSpan d
   Uint8* audio = nullptr;
   Uint32 audioLength = 0;
   if (!SDL_LoadWAV_RW(rw, 1, &spec, &audio, &audioLength)) return std::nullopt;
+  if (audioLength == 0) {  // nothing to play
+    SDL_FreeWAV(audio);
+    return std::nullopt;
+  }
 
   ConvertedWave result;
   result.rate = spec.freq;

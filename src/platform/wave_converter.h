@@ -14,8 +14,8 @@ namespace vellum {
 
 struct ConvertedWave {
   int rate = 0;
-  int channels = 0;               // 1 or 2: more are mixed down to two
-  std::vector<int16_t> samples;   // interleaved
+  int channels = 0;              // 1 or 2: more are mixed down to two
+  std::vector<int16_t> samples;  // interleaved
 };
 
 // `formatChunk` is the body of the "fmt " chunk as stored, `data` the body

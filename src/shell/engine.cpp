@@ -457,6 +457,7 @@ std::string Engine::DumpState() {
   json.Int(messageWindow_->TextRow);
   json.Key("background");
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
+  sound_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("messages");
   json.BeginArray();

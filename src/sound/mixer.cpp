@@ -18,6 +18,21 @@ uint64_t StepFor(int sourceRate, int deviceRate) {
 
 Mixer::Mixer(int deviceRate) : deviceRate_(std::max(deviceRate, 1)) {}
 
+int Mixer::DeviceRate() const {
+  std::lock_guard lock(mutex_);
+  return deviceRate_;
+}
+
+void Mixer::SetDeviceRate(int deviceRate) {
+  std::lock_guard lock(mutex_);
+  deviceRate_ = std::max(deviceRate, 1);
+  for (Channel& c : channels_) {
+    if (!c.data) continue;
+    int rate = c.clip ? c.clip->rate : c.stream->Rate();
+    c.step = StepFor(rate, deviceRate_);
+  }
+}
+
 int32_t Mixer::GainFor(int volume) {
   volume = std::clamp(volume, kMinVolume, kMaxVolume);
   return int32_t(std::lround(65536.0 * std::pow(10.0, volume / 2000.0)));
@@ -28,8 +43,8 @@ void Mixer::Install(int index, Channel& fresh) {
   std::swap(channels_[size_t(index)], fresh);
 }
 
-bool Mixer::Play(int channel, std::string name, std::shared_ptr<const PcmClip> clip,
-                 bool looping, int volume) {
+bool Mixer::Play(int channel, std::string name, std::shared_ptr<const PcmClip> clip, bool looping,
+                 int volume) {
   if (!ValidChannel(channel)) return false;
   Channel fresh;
   fresh.volume = volume;
@@ -41,7 +56,7 @@ bool Mixer::Play(int channel, std::string name, std::shared_ptr<const PcmClip> c
     fresh.data = clip->samples.data();
     fresh.frames = clip->Frames();
     fresh.channels = clip->channels;
-    fresh.step = StepFor(clip->rate, deviceRate_);
+    fresh.step = StepFor(clip->rate, DeviceRate());
     fresh.clip = std::move(clip);
     fresh.playing = true;
     fresh.looping = looping;
@@ -69,7 +84,7 @@ bool Mixer::PlayStream(int channel, std::string name, std::unique_ptr<MusicStrea
     fresh.data = fresh.ring.data();
     fresh.channels = stream->Channels();
     fresh.frames = fresh.ring.size() / size_t(fresh.channels);
-    fresh.step = StepFor(stream->Rate(), deviceRate_);
+    fresh.step = StepFor(stream->Rate(), DeviceRate());
     fresh.stream = std::move(stream);
     fresh.nextSegment = 0;
     fresh.playing = true;
@@ -79,7 +94,8 @@ bool Mixer::PlayStream(int channel, std::string name, std::unique_ptr<MusicStrea
   return playable;
 }
 
-void Mixer::RefillStreams() {
+int Mixer::RefillStreams() {
+  int written = 0;
   for (Channel& c : channels_) {
     // Only the main thread changes `stream`, `ring`'s size and
     // `nextSegment`, so they can be read here without the lock.
@@ -99,8 +115,16 @@ void Mixer::RefillStreams() {
                   c.ring.begin() + ptrdiff_t(size_t(c.nextSegment) * segmentSamples));
       }
       c.nextSegment = (c.nextSegment + 1) % MusicStream::kRingSegments;
+      ++written;
     }
   }
+  return written;
+}
+
+void Mixer::Stop(int channel) {
+  if (!ValidChannel(channel)) return;
+  std::lock_guard lock(mutex_);
+  channels_[size_t(channel)].playing = false;
 }
 
 void Mixer::Release(int channel) {
@@ -133,6 +157,11 @@ void Mixer::SetMasterVolume(int volume) {
   masterGain_ = gain;
 }
 
+void Mixer::SetMuted(bool muted) {
+  std::lock_guard lock(mutex_);
+  muted_ = muted;
+}
+
 int Mixer::MasterVolume() const {
   std::lock_guard lock(mutex_);
   return masterVolume_;
@@ -160,6 +189,12 @@ ChannelInfo Mixer::Info(int channel) const {
   info.looping = c.looping;
   info.volume = c.volume;
   return info;
+}
+
+uint64_t Mixer::PositionFrames(int channel) const {
+  if (!ValidChannel(channel)) return 0;
+  std::lock_guard lock(mutex_);
+  return channels_[size_t(channel)].position >> 32;
 }
 
 std::array<ChannelInfo, Mixer::kChannelCount> Mixer::Channels() const {
@@ -207,7 +242,7 @@ void Mixer::Mix(int16_t* out, int frames) {
     int n = std::min(kChunk, frames - done);
     std::fill_n(acc, 2 * n, 0);
     for (Channel& c : channels_)
-      if (c.playing) MixChannel(c, acc, n, masterGain_);
+      if (c.playing) MixChannel(c, acc, n, muted_ ? 0 : masterGain_);
     for (int i = 0; i < 2 * n; ++i)
       out[2 * done + i] = int16_t(std::clamp(acc[i], int32_t(-32768), int32_t(32767)));
   }

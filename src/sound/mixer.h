@@ -44,7 +44,9 @@ class Mixer : public AudioSource {
   static constexpr int kMaxRate = 200000;
 
   explicit Mixer(int deviceRate);
-  int DeviceRate() const { return deviceRate_; }
+  int DeviceRate() const;
+  // The rate the output runs at, once the device has told it.
+  void SetDeviceRate(int deviceRate);
 
   // Starts `clip` on `channel` from its first frame, cutting whatever played
   // there. Returns false and leaves the channel empty when the clip cannot
@@ -54,24 +56,29 @@ class Mixer : public AudioSource {
   // Starts `stream` on `channel` as a looping ring of four segments, the
   // first four decoded at once. Returns false (channel empty) when the
   // stream's rate is out of range.
-  bool PlayStream(int channel, std::string name, std::unique_ptr<MusicStream> stream,
-                  int volume);
+  bool PlayStream(int channel, std::string name, std::unique_ptr<MusicStream> stream, int volume);
   // The 55 ms refill: for every streaming channel, decodes into each ring
   // segment from the next one to write up to (not including) the segment
-  // being played.
-  void RefillStreams();
+  // being played. Returns the number of segments written.
+  int RefillStreams();
 
+  // Stops the channel; it keeps its sound (and name) until released.
+  void Stop(int channel);
   // Stops the channel and frees what it held.
   void Release(int channel);
   void ReleaseAll();
   void SetVolume(int channel, int volume);
   void SetMasterVolume(int volume);
   int MasterVolume() const;
+  // Muted output keeps playing (positions advance) but is silent.
+  void SetMuted(bool muted);
 
   bool IsPlaying(int channel) const;
   // True while the channel holds a sound, played to its end or not.
   bool HasSound(int channel) const;
   ChannelInfo Info(int channel) const;
+  // The frame of its sound the channel plays next (in the ring, for a stream).
+  uint64_t PositionFrames(int channel) const;
   std::array<ChannelInfo, kChannelCount> Channels() const;
 
   // AudioSource: adds every playing channel into `frames` stereo frames.
@@ -106,11 +113,12 @@ class Mixer : public AudioSource {
   void Install(int index, Channel& fresh);
   static void MixChannel(Channel& c, int32_t* acc, int frames, int32_t master);
 
-  const int deviceRate_;
   mutable std::mutex mutex_;
+  int deviceRate_;
   std::array<Channel, kChannelCount> channels_;
   int masterVolume_ = 0;
   int32_t masterGain_ = 65536;
+  bool muted_ = false;
 };
 
 }  // namespace vellum

@@ -38,8 +38,8 @@ class FileCodedSource : public CodedSource {
 
 }  // namespace
 
-std::unique_ptr<CodedSource> OpenFileCodedSource(const std::filesystem::path& path,
-                                                 uint64_t offset, uint64_t size) {
+std::unique_ptr<CodedSource> OpenFileCodedSource(const std::filesystem::path& path, uint64_t offset,
+                                                 uint64_t size) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
   return std::make_unique<FileCodedSource>(f, offset, size);
@@ -78,8 +78,8 @@ size_t MusicStream::DecodePiece(uint64_t bytes, size_t frames, size_t outPos) {
     std::fill_n(out.begin(), n, int16_t(0));
     return n;
   }
-  size_t done = DecodeStreamCoded(coded, out, header_.scale, predictor1_, predictor2_, Channels(),
-                                  frames);
+  size_t done =
+      DecodeStreamCoded(coded, out, header_.scale, predictor1_, predictor2_, Channels(), frames);
   return done * size_t(Channels());
 }
 

@@ -37,8 +37,8 @@ class MemoryCodedSource : public CodedSource {
 
 // An entry of `size` bytes at `offset` inside a file that stays open for as
 // long as the source lives. Nothing when the file cannot be opened.
-std::unique_ptr<CodedSource> OpenFileCodedSource(const std::filesystem::path& path,
-                                                 uint64_t offset, uint64_t size);
+std::unique_ptr<CodedSource> OpenFileCodedSource(const std::filesystem::path& path, uint64_t offset,
+                                                 uint64_t size);
 
 // Music from the music archive, or the sound stream of an animation file.
 // For an animation stream the tail and the loop part of a wrapping segment

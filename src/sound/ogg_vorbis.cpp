@@ -70,8 +70,8 @@ std::optional<PcmClip> DecodeOggEntry(ByteSpan entry) {
     size_t chunk = size_t(std::min<uint64_t>(claimed - filled, 65536));
     if (pcm.size() < filled + chunk) pcm.resize(size_t(filled + chunk));
     int bitstream = 0;
-    long got = ov_read(&vf, reinterpret_cast<char*>(pcm.data() + filled), int(chunk), 0, 2, 1,
-                       &bitstream);
+    long got =
+        ov_read(&vf, reinterpret_cast<char*>(pcm.data() + filled), int(chunk), 0, 2, 1, &bitstream);
     if (got <= 0) break;
     filled += uint64_t(got);
   }

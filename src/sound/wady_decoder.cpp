@@ -51,8 +51,10 @@ size_t DecodeStreamCoded(ByteSpan coded, std::span<int16_t> out, int scale, int1
     // Both branches keep only the low 16 bits: a byte of 0x80 or more is an
     // absolute value (its low seven bits, signed, times 512), anything else
     // a scaled delta that wraps around.
-    if (b >= 0x80) p = int16_t(uint16_t(b * 512));
-    else p = int16_t(uint16_t(p + scale * kStreamDeltas[b]));
+    if (b >= 0x80)
+      p = int16_t(uint16_t(b * 512));
+    else
+      p = int16_t(uint16_t(p + scale * kStreamDeltas[b]));
     out[i] = p;
   }
   return frames;
@@ -80,8 +82,10 @@ bool DecodeBlockCoded(ByteSpan block, std::span<int16_t> out, int stride) {
       ++pos;
       unsigned v = (lo >> 1) & 0x7F;
       // Bit 6 set: an absolute value, the low six bits signed, times 1024.
-      if (v & 0x40) s = int16_t(uint16_t(v * 1024));
-      else s = int16_t(uint16_t(s + kBlockDeltas[v]));
+      if (v & 0x40)
+        s = int16_t(uint16_t(v * 1024));
+      else
+        s = int16_t(uint16_t(s + kBlockDeltas[v]));
       if (!emit(s)) return true;
     } else {
       if (pos + 2 > block.size()) return false;
@@ -120,6 +124,11 @@ PcmClip ClipFor(const PcmFormat& format, uint32_t decodedSize) {
 std::optional<PcmClip> DecodeWadyBlockEntry(ByteSpan entry) {
   auto header = WadyHeader::Parse(entry);
   if (!header || !PlayableChannels(header->format.channels)) return std::nullopt;
+  // No block can give more than 256 samples for each two bytes of codes
+  // (plus its initial sample): a larger decoded size is not this entry's.
+  uint64_t mostSamples =
+      uint64_t(header->format.channels) * (1 + 128 * uint64_t(entry.size() - kWadyHeaderSize));
+  if (header->decodedSize / 2 > mostSamples) return std::nullopt;
   PcmClip clip = ClipFor(header->format, header->decodedSize);
   std::span<int16_t> out(clip.samples);
   if (header->format.channels == 1) {
@@ -132,19 +141,22 @@ std::optional<PcmClip> DecodeWadyBlockEntry(ByteSpan entry) {
   uint64_t rightStart = 56 + uint64_t(LoadLE32(entry.data() + kWadyHeaderSize));
   if (rightStart > entry.size()) return std::nullopt;
   if (!DecodeBlockCoded(entry.subspan(52), out, 2)) return std::nullopt;
-  if (!DecodeBlockCoded(entry.subspan(size_t(rightStart)), out.subspan(std::min<size_t>(1, out.size())),
-                        2))
+  if (!DecodeBlockCoded(entry.subspan(size_t(rightStart)),
+                        out.subspan(std::min<size_t>(1, out.size())), 2))
     return std::nullopt;
   return clip;
 }
 
 std::optional<PcmClip> DecodeWadyStreamEntry(ByteSpan entry) {
   auto header = WadyHeader::Parse(entry);
-  if (!header || !PlayableChannels(header->channels) ||
-      header->channels != header->format.channels)
+  if (!header || !PlayableChannels(header->channels) || header->channels != header->format.channels)
     return std::nullopt;
   ByteSpan coded = entry.subspan(kWadyHeaderSize);
-  if (uint64_t(header->frameCount) * header->channels > coded.size()) return std::nullopt;
+  // One coded byte per sample: the frames and the decoded size must both be
+  // within what the entry holds.
+  if (uint64_t(header->frameCount) * header->channels > coded.size() ||
+      header->decodedSize / 2 > coded.size())
+    return std::nullopt;
   PcmClip clip = ClipFor(header->format, header->decodedSize);
   int16_t p1 = 0, p2 = 0;
   DecodeStreamCoded(coded, clip.samples, header->scale, p1, p2, header->channels,

@@ -20,16 +20,16 @@ inline constexpr size_t kWadyHeaderSize = 48;
 
 // The header fields, at the offsets the format gives them.
 struct WadyHeader {
-  uint8_t scale = 0;             // 5: multiplier of the stream delta table
-  uint16_t channels = 0;         // 6: channels of the stream coding
-  uint32_t segmentFrames = 0;    // 8: frames per streaming segment
-  uint32_t codedLength = 0;      // 12: bytes of coded data after the header
-  uint32_t frameCount = 0;       // 16: frames of an in-memory stream entry
-  uint32_t decodedSize = 0;      // 20: bytes of decoded PCM
-  uint32_t loopStart = 0;        // 24: byte offset into the coded data
-  int16_t loopPredictor1 = 0;    // 28: left (or mono) predictor at the loop start
-  int16_t loopPredictor2 = 0;    // 30: right predictor at the loop start
-  PcmFormat format;              // 32: format of the decoded data
+  uint8_t scale = 0;           // 5: multiplier of the stream delta table
+  uint16_t channels = 0;       // 6: channels of the stream coding
+  uint32_t segmentFrames = 0;  // 8: frames per streaming segment
+  uint32_t codedLength = 0;    // 12: bytes of coded data after the header
+  uint32_t frameCount = 0;     // 16: frames of an in-memory stream entry
+  uint32_t decodedSize = 0;    // 20: bytes of decoded PCM
+  uint32_t loopStart = 0;      // 24: byte offset into the coded data
+  int16_t loopPredictor1 = 0;  // 28: left (or mono) predictor at the loop start
+  int16_t loopPredictor2 = 0;  // 30: right predictor at the loop start
+  PcmFormat format;            // 32: format of the decoded data
 
   static std::optional<WadyHeader> Parse(ByteSpan entry);  // nothing without "WADY"
   void Store(uint8_t* p) const;                            // writes all 48 bytes
@@ -42,7 +42,7 @@ constexpr std::array<int16_t, 64> kStreamBase = {
     160, 170, 180, 190, 200, 210, 220, 230, 240, 255, 270, 285, 300, 320, 340, 360,
     380, 400, 425, 450, 475, 500, 525, 550, 580, 610, 650, 700, 750, 800, 900, 1000};
 constexpr std::array<int16_t, 32> kBlockBase = {
-    0,   4,   8,   12,  19,  24,   30,   38,   47,   59,   74,   92,   115,  144,  180,  225,
+    0,   4,   8,   12,  19,  24,  30,   38,   47,   59,   74,   92,   115,  144,  180,  225,
     281, 352, 440, 550, 687, 859, 1073, 1342, 1678, 2097, 2621, 3277, 4096, 5120, 6400, 8000};
 constexpr std::array<int16_t, 128> ExtendStream() {
   std::array<int16_t, 128> t{};
@@ -83,16 +83,17 @@ size_t DecodeStreamCoded(ByteSpan coded, std::span<int16_t> out, int scale, int1
 bool DecodeBlockCoded(ByteSpan block, std::span<int16_t> out, int stride);
 
 // A whole block-coded entry (sound effects). Nothing when the magic is
-// missing, the format is not 1 or 2 channels, or the blocks do not fit in
-// the entry. Samples the codes do not reach stay 0; codes beyond the
-// decoded size in the header are dropped.
+// missing, the format is not 1 or 2 channels, the blocks do not fit in the
+// entry, or the decoded size is more than its codes could ever give. Samples the codes do not reach
+// stay 0; codes beyond the decoded size in the header are dropped.
 std::optional<PcmClip> DecodeWadyBlockEntry(ByteSpan entry);
 
 // A whole stream-coded entry decoded in memory (animation sounds): the
 // frame count at offset 16 from offset 48 into a buffer of the decoded
 // size at offset 20 (decoding stops at its end). Nothing when the magic is
 // missing, the coding's channel count is not 1 or 2 or differs from the
-// format's, or the coded bytes for the frame count are not all in the entry.
+// format's, or the frame count or the decoded size asks for more coded bytes
+// than the entry holds.
 std::optional<PcmClip> DecodeWadyStreamEntry(ByteSpan entry);
 
 }  // namespace vellum

@@ -32,20 +32,23 @@ StreamChoice ChooseStreamCode(int target, int16_t predictor, int scale) {
   int q = std::clamp(int(std::lround(target / 512.0)), -64, 63);
   StreamChoice best{uint8_t(0x80 | (q & 0x7F)), int16_t(q * 512)};
   int bestError = std::abs(best.value - target);
-  // A scaled delta: the nearest table entries on the side of the difference.
-  int diff = target - predictor;
-  int magnitude = std::abs(diff);
+  // A scaled delta: the nearest table entries to the difference, taken as
+  // it is and wrapped around 16 bits (the decoder's sum wraps).
   const auto& base = wady_detail::kStreamBase;
-  auto it = std::lower_bound(base.begin(), base.end(), magnitude,
-                             [scale](int16_t entry, int m) { return entry * scale < m; });
-  int k = int(it - base.begin());
-  for (int c = std::max(k - 1, 0); c <= std::min(k, 63); ++c) {
-    int code = diff >= 0 || c == 0 ? c : 64 + c;
-    int16_t value = Wrap16(predictor + scale * kStreamDeltas[size_t(code)]);
-    int error = std::abs(value - target);
-    if (error < bestError) {
-      bestError = error;
-      best = {uint8_t(code), value};
+  int diff = target - predictor;
+  for (int d : {diff, diff - 65536, diff + 65536}) {
+    int magnitude = std::abs(d);
+    auto it = std::lower_bound(base.begin(), base.end(), magnitude,
+                               [scale](int16_t entry, int m) { return entry * scale < m; });
+    int k = int(it - base.begin());
+    for (int c = std::max(k - 1, 0); c <= std::min(k, 63); ++c) {
+      int code = d >= 0 || c == 0 ? c : 64 + c;
+      int16_t value = Wrap16(predictor + scale * kStreamDeltas[size_t(code)]);
+      int error = std::abs(value - target);
+      if (error < bestError) {
+        bestError = error;
+        best = {uint8_t(code), value};
+      }
     }
   }
   return best;
@@ -100,8 +103,7 @@ BlockChoice ChooseBlockByte(int target, int16_t s) {
 
 // The largest error of a run from `s` to `target` over n input samples, as
 // the decoder interpolates it (same single-precision steps).
-int RunError(const int16_t* in, size_t stride, int16_t s, int16_t target, int n,
-             int giveUpAbove) {
+int RunError(const int16_t* in, size_t stride, int16_t s, int16_t target, int n, int giveUpAbove) {
   float step = float(int(target) - int(s)) / float(n);
   float x = float(s);
   int worst = 0;
@@ -113,10 +115,6 @@ int RunError(const int16_t* in, size_t stride, int16_t s, int16_t target, int n,
   }
   return worst;
 }
-
-// How far a run may stray from the input and still be preferred: about one
-// step of the target's 16-value grid.
-constexpr int kRunTolerance = 12;
 
 Bytes EncodeBlock(const int16_t* in, size_t count, size_t stride) {
   Bytes block(10, 0);
@@ -139,7 +137,9 @@ Bytes EncodeBlock(const int16_t* in, size_t count, size_t stride) {
         int last = in[(i + size_t(n) - 1) * stride];
         int rounded = std::clamp(int(std::lround(last / 16.0)) * 16, -32768, 32752);
         int16_t target = int16_t(rounded);
-        int allowed = std::max(one.error, kRunTolerance);
+        // A run is taken only when it strays no further from the input than
+        // the best one-byte code would on its first sample.
+        int allowed = one.error;
         if (RunError(in + i * stride, stride, s, target, n, allowed) <= allowed) {
           AppendLE16(block, uint16_t((uint16_t(target) & 0xFFF0) | (r << 1)));
           s = target;

@@ -12,8 +12,9 @@
 
 namespace vellum {
 
-// A block-coded entry. Runs of interpolated samples are used where they
-// stay within a few steps of the input; the last 300 codes of a channel are
+// A block-coded entry. Each code is the one nearest the input; a run of
+// interpolated samples is taken where it is as close as a one-byte code
+// (silence and straight lines); the last 300 codes of a channel are
 // one-byte codes, so that the decoder's reset to 0 at that point is
 // accounted for. Nothing for an empty clip or one not of 1 or 2 channels.
 std::optional<Bytes> EncodeWadyBlockEntry(const PcmClip& clip);

@@ -190,5 +190,39 @@ TEST(PackedEncoderTest, RunTokensRoundTrip) {
   EXPECT_LE(EncodeRuns(flat).size(), 5u * (30000 / 8192 + 1));
 }
 
+// A well-formed entry of a few hundred bytes that expands to a flat picture
+// of any size: width-3 runs of 8192 pixels, the last one cut by the decoder.
+Bytes FlatBomb(uint16_t width, uint16_t height) {
+  const size_t raw = size_t(width) * height * 3;
+  Bytes runs;
+  for (size_t done = 0; done < raw; done += 8192 * 3)
+    runs.insert(runs.end(), {0xDF, 0xFF, 1, 2, 3});
+  Bytes lz = CompressLz(runs);
+  Bytes entry(PackedPictureHeader::kSize, 0);
+  entry[2] = PackedPictureHeader::kFlagRunLength;
+  entry[3] = 3;
+  StoreLE32(&entry[4], uint32_t(lz.size()));
+  StoreLE32(&entry[8], uint32_t(runs.size()));
+  StoreLE16(&entry[12], width);
+  StoreLE16(&entry[14], height);
+  entry.insert(entry.end(), lz.begin(), lz.end());
+  return entry;
+}
+
+TEST(PackedEncoderTest, TinyEntriesForHugePicturesStopAtTheSizeLimit) {
+  Bytes fits = FlatBomb(4000, 3000);  // 36 MB of pixels
+  EXPECT_LT(fits.size(), 1000u);
+  Picture p;
+  ASSERT_TRUE(DecodePackedPicture(fits, p));
+  EXPECT_EQ(p.Width(), 4000);
+  EXPECT_EQ(p.PixelAt(3999, 2999), 0x010203u);
+  // 10000 × 10000 is 300 MB: refused before anything is allocated.
+  Bytes tooBig = FlatBomb(10000, 10000);
+  EXPECT_LT(tooBig.size(), 1000u);
+  Picture q(1, 1);
+  EXPECT_FALSE(DecodePackedPicture(tooBig, q));
+  EXPECT_EQ(q.Width(), 1);
+}
+
 }  // namespace
 }  // namespace vellum

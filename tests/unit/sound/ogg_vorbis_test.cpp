@@ -35,7 +35,8 @@ TEST(OggVorbis, TrimsTrailingSilenceToNoLessThanHalf) {
   EXPECT_TRUE(back->samples.end()[-1] != 0 || back->samples.end()[-2] != 0);
 
   // All silence stops at half the length (4000 stereo frames, 16000 bytes).
-  auto silent = DecodeOggEntry(*EncodeOggVorbis(test::Clip(2, 8000, std::vector<int16_t>(8000, 0))));
+  auto silent =
+      DecodeOggEntry(*EncodeOggVorbis(test::Clip(2, 8000, std::vector<int16_t>(8000, 0))));
   ASSERT_TRUE(silent);
   EXPECT_EQ(silent->samples.size(), 4000u);
 }

@@ -18,8 +18,7 @@ void AppendChunk(Bytes& out, const char* id, const Bytes& body) {
   AppendChunk(out, id, body, uint32_t(body.size()));
 }
 
-Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
-                 size_t size = 16) {
+Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t size = 16) {
   Bytes b(16);
   PcmFormat f = PcmFormat::Pcm16(channels, rate);
   f.formatTag = tag;
@@ -47,7 +46,8 @@ TEST(RiffWave, WalksChunksWithoutPadBytes) {
   AppendChunk(chunks, "LIST", Bytes(5, 'x'));
   AppendChunk(chunks, "fmt ", FormatBody(1, 2, 44100, 16, 18));
   AppendChunk(chunks, "data", kSamples);
-  auto wave = ParseRiffWave(Riff(chunks));
+  Bytes file = Riff(chunks);  // the parse result points into it
+  auto wave = ParseRiffWave(file);
   ASSERT_TRUE(wave);
   EXPECT_EQ(wave->formatChunk.size(), 18u);
   EXPECT_EQ(wave->format.channels, 2);
@@ -68,7 +68,8 @@ TEST(RiffWave, DataBeforeFormatIsWalkedInside) {
   Bytes chunks;
   AppendChunk(chunks, "data", inner);
   AppendChunk(chunks, "fmt ", FormatBody(1, 1, 8000, 16));
-  auto wave = ParseRiffWave(Riff(chunks));
+  Bytes file = Riff(chunks);
+  auto wave = ParseRiffWave(file);
   ASSERT_TRUE(wave);
   EXPECT_EQ(wave->data.size(), inner.size());
   EXPECT_EQ(wave->format.samplesPerSec, 8000u);

@@ -20,15 +20,12 @@ TEST(StreamCoding, EachByteSetsThePredictor) {
     int16_t expected;
   };
   const Case cases[] = {
-      {1234, 1, 0xFF, -512},     // absolute: low seven bits signed, times 512
-      {1234, 1, 0x80, 0},
-      {1234, 1, 0xC0, -32768},
-      {1234, 1, 0xBF, 32256},
-      {1234, 7, 64, 1234},       // entry 64 is 0
-      {0, 1, 63, 1000},
-      {0, 2, 127, -2000},        // 64 + 63: the negative of entry 63
-      {32000, 1, 63, -32536},    // the sum wraps at 16 bits
-      {0, 255, 63, -7144},       // 255 000 wraps too
+      {1234, 1, 0xFF, -512},  // absolute: low seven bits signed, times 512
+      {1234, 1, 0x80, 0},     {1234, 1, 0xC0, -32768},
+      {1234, 1, 0xBF, 32256}, {1234, 7, 64, 1234},  // entry 64 is 0
+      {0, 1, 63, 1000},       {0, 2, 127, -2000},   // 64 + 63: the negative of entry 63
+      {32000, 1, 63, -32536},                       // the sum wraps at 16 bits
+      {0, 255, 63, -7144},                          // 255 000 wraps too
   };
   for (const Case& c : cases) {
     Bytes coded = {c.byte};
@@ -66,12 +63,12 @@ TEST(BlockCoding, OneByteCodes) {
     int16_t expected;
   };
   const Case cases[] = {
-      {500, 0x40, 0},         // low byte 0x81: absolute, 0 × 1024
-      {500, 0x7F, -1024},     // low byte 0xFF: six bits of -1
-      {500, 0x5F, 31744},     // 31 × 1024
-      {100, 3, 112},          // + table[3]
-      {100, 35, 88},          // 32 + 3: - table[3]
-      {30000, 31, -27536},    // 30000 + 8000 wraps at 16 bits
+      {500, 0x40, 0},       // low byte 0x81: absolute, 0 × 1024
+      {500, 0x7F, -1024},   // low byte 0xFF: six bits of -1
+      {500, 0x5F, 31744},   // 31 × 1024
+      {100, 3, 112},        // + table[3]
+      {100, 35, 88},        // 32 + 3: - table[3]
+      {30000, 31, -27536},  // 30000 + 8000 wraps at 16 bits
   };
   for (const Case& c : cases) {
     auto out = DecodeBlock(ChannelBlock(1, c.initial, {OneByteCode(c.v)}), 2);
@@ -166,8 +163,11 @@ TEST(WadyBlockEntry, RefusesWhatDoesNotFit) {
   noMagic[0] = 'X';
   Bytes rightPastEnd = BlockEntry(2, 8, StereoBody(good, good, 1000));
   Bytes codesPastEnd = BlockEntry(1, 8, ChannelBlock(5, 7, {OneByteCode(1)}));
-  const Bytes cases[] = {noMagic,      BlockEntry(0, 4, good), BlockEntry(3, 4, good),
-                         rightPastEnd, codesPastEnd,           Bytes(40, 0)};
+  // 11 bytes after the header cannot give more than 1 + 128 × 11 samples.
+  Bytes hugeDecodedSize = BlockEntry(1, 2 * 1410, good);
+  const Bytes cases[] = {noMagic,      BlockEntry(0, 4, good), BlockEntry(3, 4, good), rightPastEnd,
+                         codesPastEnd, Bytes(40, 0),           hugeDecodedSize};
+  EXPECT_TRUE(DecodeWadyBlockEntry(BlockEntry(1, 2 * 1409, good)));
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_FALSE(DecodeWadyBlockEntry(cases[i])) << "case " << i;
 }
@@ -194,8 +194,9 @@ TEST(WadyStreamEntry, DecodesTheFrameCountIntoTheDecodedSize) {
   ASSERT_TRUE(truncated);
   EXPECT_EQ(truncated->samples, (std::vector<int16_t>{4, 8}));
 
-  EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(1, 1, 4, 8, {1, 1, 1})));   // coded bytes short
-  EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(2, 1, 1, 4, {1, 1})));      // channels disagree
+  EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(1, 1, 4, 8, {1, 1, 1})));  // coded bytes short
+  EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(1, 1, 2, 8, {1, 1, 1})));  // decoded size too
+  EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(2, 1, 1, 4, {1, 1})));     // channels disagree
   EXPECT_FALSE(DecodeWadyStreamEntry(StreamEntry(0, 0, 1, 4, {1, 1})));
 }
 

@@ -90,8 +90,7 @@ void Transitions::SoftWipe() {
   Picture& work = scene.EffectWork();
   constexpr int kBand = 288, kSolid = 32;
   std::array<uint8_t, size_t(kBand) * 3> mask{};
-  for (int i = kSolid; i < kBand; ++i)
-    std::memset(&mask[size_t(i) * 3], i - kSolid, 3);
+  for (int i = kSolid; i < kBand; ++i) std::memset(&mask[size_t(i) * 3], i - kSolid, 3);
   work.CopyFrom(previous);
   StartFrameClock();
   for (int p = -280; p < kWidth; p += 8 * WaitFrame(20)) {
@@ -129,8 +128,10 @@ void Transitions::ConvergingBand() {
       uint8_t* o = previous.Row(y);
       const uint8_t* n = composed.Row(y);
       for (size_t i = 0; i < kRowBytes; ++i) {
-        if (o[i] < n[i]) o[i] = uint8_t(std::min(o[i] + 16, int(n[i])));
-        else if (o[i] > n[i]) o[i] = uint8_t(std::max(o[i] - 16, int(n[i])));
+        if (o[i] < n[i])
+          o[i] = uint8_t(std::min(o[i] + 16, int(n[i])));
+        else if (o[i] > n[i])
+          o[i] = uint8_t(std::max(o[i] - 16, int(n[i])));
       }
     }
     if (bottom > top) Show(previous, {0, top, kWidth, bottom - top});
@@ -246,8 +247,10 @@ void Transitions::SlideWithFade(bool toRight) {
     std::memset(out, 0, kRowBytes);
     const int n = kWidth - std::abs(shift);
     if (n <= 0) return;
-    if (shift >= 0) std::memcpy(out + 3 * shift, in, size_t(n) * 3);
-    else std::memcpy(out, in - 3 * shift, size_t(n) * 3);
+    if (shift >= 0)
+      std::memcpy(out + 3 * shift, in, size_t(n) * 3);
+    else
+      std::memcpy(out, in - 3 * shift, size_t(n) * 3);
   };
   StartFrameClock();
   for (int a = 8; a < 256; a += 8 * WaitFrame(15)) {

@@ -175,8 +175,10 @@ void Transitions::RandomHalfLines() {
     for (int n = 0; n < 24; ++n) {
       const int entry = order[size_t(step * 24 + n)];
       const int y = entry / 2, x = split[size_t(y)];
-      if (entry % 2 == 0) Put(composed, 0, y, x, 1);
-      else Put(composed, x, y, kWidth - x, 1);
+      if (entry % 2 == 0)
+        Put(composed, 0, y, x, 1);
+      else
+        Put(composed, x, y, kWidth - x, 1);
     }
     Flush();
     if (CutShort()) return;

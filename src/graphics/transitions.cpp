@@ -47,8 +47,7 @@ void Transitions::Put(const Picture& source, int x, int y, int w, int h) {
   PutShifted(source, x, y, w, h, x, y);
 }
 
-void Transitions::PutShifted(const Picture& source, int sx, int sy, int w, int h, int dx,
-                             int dy) {
+void Transitions::PutShifted(const Picture& source, int sx, int sy, int w, int h, int dx, int dy) {
   Picture& box = engine_.Platform().PaintBox();
   // Clip the destination here as the copy will, so only what really
   // changed is marked.
@@ -101,37 +100,88 @@ void Transitions::RunTransition(int number) {
   // Every step below walks whole 800 × 600 rows; should a screen picture
   // ever have another size, cut instead of reading past it.
   const Rect screen{0, 0, Scene::kWidth, Scene::kHeight};
-  for (const Picture* p : {&scene.Composed(), &scene.Previous(), &scene.EffectWork(),
-                           &engine_.Platform().PaintBox()})
+  for (const Picture* p :
+       {&scene.Composed(), &scene.Previous(), &scene.EffectWork(), &engine_.Platform().PaintBox()})
     if (p->Bounds() != screen) number = 0;
 
   switch (number) {
-    case 0: ShowComposed(); break;
-    case 1: VerticalBlinds(); break;
-    case 2: HorizontalBlinds(); break;
-    case 3: StaggeredBands(); break;
-    case 4: IrisOpen(); break;
-    case 5: TileDissolve(); break;
-    case 6: QuickCrossFade(); break;
-    case 7: LinesFromTopAndBottom(); break;
-    case 8: ColumnsFromBothSides(); break;
-    case 9: Fade(5); break;
-    case 10: GrowingSquares(64, 57, 32); break;
-    case 11: GrowingSquares(32, 59, 15); break;
-    case 12: SoftWipe(); break;
-    case 13: Fade(4); break;
-    case 14: RandomHalfLines(); break;
-    case 15: ConvergingBand(); break;
-    case 16: SlantedComb(); break;
-    case 17: CheckerboardFade(); break;
-    case 18: HalvesSlidingIn(); break;
-    case 19: PushFromLeft(); break;
-    case 20: Mosaic(); break;
-    case 21: ZoomFade(); break;
-    case 22: SlideWithFade(false); break;
-    case 23: SlideWithFade(true); break;
-    case 24: StarIris(); break;
-    default: break;  // no transition: the old frame stays until a repaint
+    case 0:
+      ShowComposed();
+      break;
+    case 1:
+      VerticalBlinds();
+      break;
+    case 2:
+      HorizontalBlinds();
+      break;
+    case 3:
+      StaggeredBands();
+      break;
+    case 4:
+      IrisOpen();
+      break;
+    case 5:
+      TileDissolve();
+      break;
+    case 6:
+      QuickCrossFade();
+      break;
+    case 7:
+      LinesFromTopAndBottom();
+      break;
+    case 8:
+      ColumnsFromBothSides();
+      break;
+    case 9:
+      Fade(5);
+      break;
+    case 10:
+      GrowingSquares(64, 57, 32);
+      break;
+    case 11:
+      GrowingSquares(32, 59, 15);
+      break;
+    case 12:
+      SoftWipe();
+      break;
+    case 13:
+      Fade(4);
+      break;
+    case 14:
+      RandomHalfLines();
+      break;
+    case 15:
+      ConvergingBand();
+      break;
+    case 16:
+      SlantedComb();
+      break;
+    case 17:
+      CheckerboardFade();
+      break;
+    case 18:
+      HalvesSlidingIn();
+      break;
+    case 19:
+      PushFromLeft();
+      break;
+    case 20:
+      Mosaic();
+      break;
+    case 21:
+      ZoomFade();
+      break;
+    case 22:
+      SlideWithFade(false);
+      break;
+    case 23:
+      SlideWithFade(true);
+      break;
+    case 24:
+      StarIris();
+      break;
+    default:
+      break;  // no transition: the old frame stays until a repaint
   }
 
   // Full-screen text mode draws its text straight over the screen; the next
@@ -144,10 +194,20 @@ void Transitions::RunTransition(int number) {
 void Transitions::Fade(int kind) {
   int step = 12, period = 40;
   switch (kind) {
-    case 1: step = 24; period = 40; break;
-    case 3: step = 5; period = 50; break;
-    case 4: step = 2; period = 50; break;
-    default: break;
+    case 1:
+      step = 24;
+      period = 40;
+      break;
+    case 3:
+      step = 5;
+      period = 50;
+      break;
+    case 4:
+      step = 2;
+      period = 50;
+      break;
+    default:
+      break;
   }
   RunState& run = engine_.Run();
   Scene& scene = engine_.Scene();
@@ -182,9 +242,8 @@ int Transitions::AskAfterInterruptedClose() {
     Picture& box = engine_.Platform().PaintBox();
     Picture& previous = engine_.Scene().Previous();
     previous.CopyFrom(box);
-    const MessageBoxAnswer answer =
-        engine_.ShowMessage("確認", "ゲームを終了しますか？", MessageBoxKind::Question,
-                            MessageBoxButtons::OkCancel);
+    const MessageBoxAnswer answer = engine_.ShowMessage(
+        "確認", "ゲームを終了しますか？", MessageBoxKind::Question, MessageBoxButtons::OkCancel);
     if (answer == MessageBoxAnswer::Ok) run.QuitRequested = true;
     box.CopyFrom(previous);
     engine_.Platform().InvalidateAll();

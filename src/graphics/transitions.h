@@ -93,26 +93,26 @@ class Transitions {
 
   // The transitions, by number (transition_wipes.cpp and
   // transition_blends.cpp).
-  void VerticalBlinds();         // 1
-  void HorizontalBlinds();       // 2
-  void StaggeredBands();         // 3
-  void IrisOpen();               // 4
-  void TileDissolve();           // 5
-  void QuickCrossFade();         // 6
-  void LinesFromTopAndBottom();  // 7
-  void ColumnsFromBothSides();   // 8
+  void VerticalBlinds();                               // 1
+  void HorizontalBlinds();                             // 2
+  void StaggeredBands();                               // 3
+  void IrisOpen();                                     // 4
+  void TileDissolve();                                 // 5
+  void QuickCrossFade();                               // 6
+  void LinesFromTopAndBottom();                        // 7
+  void ColumnsFromBothSides();                         // 8
   void GrowingSquares(int cell, int frames, int lag);  // 10, 11
-  void SoftWipe();               // 12
-  void RandomHalfLines();        // 14
-  void ConvergingBand();         // 15
-  void SlantedComb();            // 16
-  void CheckerboardFade();       // 17
-  void HalvesSlidingIn();        // 18
-  void PushFromLeft();           // 19
-  void Mosaic();                 // 20
-  void ZoomFade();               // 21
-  void SlideWithFade(bool toRight);  // 22, 23
-  void StarIris();               // 24
+  void SoftWipe();                                     // 12
+  void RandomHalfLines();                              // 14
+  void ConvergingBand();                               // 15
+  void SlantedComb();                                  // 16
+  void CheckerboardFade();                             // 17
+  void HalvesSlidingIn();                              // 18
+  void PushFromLeft();                                 // 19
+  void Mosaic();                                       // 20
+  void ZoomFade();                                     // 21
+  void SlideWithFade(bool toRight);                    // 22, 23
+  void StarIris();                                     // 24
 
   Engine& engine_;
   FrameClock clock_;

@@ -37,7 +37,8 @@ class EngineFixture {
       entries.push_back({name, vellum::EncodePackedPicture(picture)});
     if (!entries.empty()) vellum::WriteFileAtomic(dir_ / "vg_gra.vlm", vellum::BuildDataArchive(entries));
     vellum::WriteFileAtomic(dir_ / "settings.ini", std::string_view("[FARSTEAD]\n"));
-    if (!platform_) platform_ = std::make_unique<vellum::HeadlessPlatform>(vellum::HeadlessOptions{});
+    if (!platform_)
+      platform_ = std::make_unique<vellum::HeadlessPlatform>(vellum::HeadlessOptions{});
     vellum::EngineOptions options;
     options.gameDir = dir_;
     options.configPath = dir_ / "settings.ini";

@@ -102,7 +102,9 @@ class TransitionsTest : public ::testing::Test {
     scene().Composed() = composed;
     box() = previous;
   }
-  void PrepareSolid() { Prepare(EngineFixture::Solid(800, 600, kOld), EngineFixture::Solid(800, 600, kNew)); }
+  void PrepareSolid() {
+    Prepare(EngineFixture::Solid(800, 600, kOld), EngineFixture::Solid(800, 600, kNew));
+  }
   void PreparePatterns() { Prepare(Pattern(OldAt), Pattern(NewAt)); }
 
   struct Result {
@@ -165,9 +167,8 @@ TEST(FrameClockTest, ReportsThePeriodsThatPassedAndKeepsTheBeat) {
 // Each transition's length in virtual time pins its step count and pacing;
 // every one ends with the composed picture shown and the run state clear.
 TEST_F(TransitionsTest, EveryTransitionEndsOnTheComposedPictureInItsTime) {
-  const uint64_t kMs[] = {0,    240, 320,  1400, 1500, 2320, 130, 900,  800,
-                          880,  1710, 1770, 2700, 6450, 1000, 0,   1410, 3200,
-                          480,  600,  1600, 465,  465,  465,  5240};
+  const uint64_t kMs[] = {0,    240,  320, 1400, 1500, 2320, 130, 900,  800, 880, 1710, 1770, 2700,
+                          6450, 1000, 0,   1410, 3200, 480,  600, 1600, 465, 465, 465,  5240};
   const Picture newPicture = Pattern(NewAt);
   for (int n = 0; n <= Transitions::kLastNumber; ++n) {
     PreparePatterns();
@@ -215,69 +216,110 @@ TEST_F(TransitionsTest, FramesShowThePiecesEachStepBrings) {
   };
   const Case cases[] = {
       // 1: column k of each 16-pixel strip.
-      {1, 0, 0, 5, NewAt(0, 5)}, {1, 0, 1, 5, OldAt(1, 5)}, {1, 0, 784, 5, NewAt(784, 5)},
-      {1, 3, 2, 100, NewAt(2, 100)}, {1, 3, 3, 100, NewAt(3, 100)}, {1, 3, 4, 100, OldAt(4, 100)},
+      {1, 0, 0, 5, NewAt(0, 5)},
+      {1, 0, 1, 5, OldAt(1, 5)},
+      {1, 0, 784, 5, NewAt(784, 5)},
+      {1, 3, 2, 100, NewAt(2, 100)},
+      {1, 3, 3, 100, NewAt(3, 100)},
+      {1, 3, 4, 100, OldAt(4, 100)},
       // 2: row k of each 16-row strip.
-      {2, 3, 5, 3, NewAt(5, 3)}, {2, 3, 5, 19, NewAt(5, 19)}, {2, 3, 5, 4, OldAt(5, 4)},
-      {2, 3, 5, 595, NewAt(5, 595)}, {2, 3, 5, 596, OldAt(5, 596)},
+      {2, 3, 5, 3, NewAt(5, 3)},
+      {2, 3, 5, 19, NewAt(5, 19)},
+      {2, 3, 5, 4, OldAt(5, 4)},
+      {2, 3, 5, 595, NewAt(5, 595)},
+      {2, 3, 5, 596, OldAt(5, 596)},
       // 3: in step 20 band 20 has 1 column, band 10 has 11, band 4 is full.
-      {3, 20, 320, 9, NewAt(320, 9)}, {3, 20, 321, 9, OldAt(321, 9)},
-      {3, 20, 170, 9, NewAt(170, 9)}, {3, 20, 171, 9, OldAt(171, 9)},
-      {3, 20, 79, 9, NewAt(79, 9)}, {3, 20, 95, 9, NewAt(95, 9)},
+      {3, 20, 320, 9, NewAt(320, 9)},
+      {3, 20, 321, 9, OldAt(321, 9)},
+      {3, 20, 170, 9, NewAt(170, 9)},
+      {3, 20, 171, 9, OldAt(171, 9)},
+      {3, 20, 79, 9, NewAt(79, 9)},
+      {3, 20, 95, 9, NewAt(95, 9)},
       // 6: the shared level starts at 48 and ends at 240.
       {6, 0, 123, 45, Mix(NewAt(123, 45), OldAt(123, 45), 48)},
       {6, 12, 799, 599, Mix(NewAt(799, 599), OldAt(799, 599), 240)},
       // 7: even rows from the top, odd rows from the bottom, five pairs a step.
-      {7, 0, 3, 8, NewAt(3, 8)}, {7, 0, 3, 10, OldAt(3, 10)}, {7, 0, 3, 591, NewAt(3, 591)},
-      {7, 0, 3, 589, OldAt(3, 589)}, {7, 0, 3, 1, OldAt(3, 1)},
+      {7, 0, 3, 8, NewAt(3, 8)},
+      {7, 0, 3, 10, OldAt(3, 10)},
+      {7, 0, 3, 591, NewAt(3, 591)},
+      {7, 0, 3, 589, OldAt(3, 589)},
+      {7, 0, 3, 1, OldAt(3, 1)},
       // 8: the same with columns.
-      {8, 0, 8, 3, NewAt(8, 3)}, {8, 0, 10, 3, OldAt(10, 3)}, {8, 0, 791, 3, NewAt(791, 3)},
+      {8, 0, 8, 3, NewAt(8, 3)},
+      {8, 0, 10, 3, OldAt(10, 3)},
+      {8, 0, 791, 3, NewAt(791, 3)},
       {8, 0, 789, 3, OldAt(789, 3)},
       // 9: level 0 is the old picture, then 12 a step.
-      {9, 0, 50, 60, OldAt(50, 60)}, {9, 1, 50, 60, Mix(NewAt(50, 60), OldAt(50, 60), 12)},
+      {9, 0, 50, 60, OldAt(50, 60)},
+      {9, 1, 50, 60, Mix(NewAt(50, 60), OldAt(50, 60), 12)},
       // 10: frame 32: cell (0,0) whole, cell (1,0) half side 31, cell (2,0) 30.
-      {10, 32, 0, 0, NewAt(0, 0)}, {10, 32, 63, 63, NewAt(63, 63)},
-      {10, 32, 64, 32, OldAt(64, 32)}, {10, 32, 65, 32, NewAt(65, 32)},
-      {10, 32, 126, 32, NewAt(126, 32)}, {10, 32, 127, 32, OldAt(127, 32)},
-      {10, 32, 96, 0, OldAt(96, 0)}, {10, 32, 96, 1, NewAt(96, 1)},
-      {10, 32, 129, 32, OldAt(129, 32)}, {10, 32, 130, 32, NewAt(130, 32)},
+      {10, 32, 0, 0, NewAt(0, 0)},
+      {10, 32, 63, 63, NewAt(63, 63)},
+      {10, 32, 64, 32, OldAt(64, 32)},
+      {10, 32, 65, 32, NewAt(65, 32)},
+      {10, 32, 126, 32, NewAt(126, 32)},
+      {10, 32, 127, 32, OldAt(127, 32)},
+      {10, 32, 96, 0, OldAt(96, 0)},
+      {10, 32, 96, 1, NewAt(96, 1)},
+      {10, 32, 129, 32, OldAt(129, 32)},
+      {10, 32, 130, 32, NewAt(130, 32)},
       // 11: frame 15: cell (0,0) whole, cell (1,0) half side 15.
-      {11, 15, 31, 31, NewAt(31, 31)}, {11, 15, 32, 16, OldAt(32, 16)},
-      {11, 15, 33, 16, NewAt(33, 16)}, {11, 15, 62, 16, NewAt(62, 16)},
+      {11, 15, 31, 31, NewAt(31, 31)},
+      {11, 15, 32, 16, OldAt(32, 16)},
+      {11, 15, 33, 16, NewAt(33, 16)},
+      {11, 15, 62, 16, NewAt(62, 16)},
       {11, 15, 63, 16, OldAt(63, 16)},
       // 12: at p = −280 the band's last 8 pixels (mask 248..255); at p = 0
       // 32 pixels of mask 0, then the ramp.
       {12, 0, 0, 7, MaskMix(NewAt(0, 7), OldAt(0, 7), 248)},
-      {12, 0, 7, 7, MaskMix(NewAt(7, 7), OldAt(7, 7), 255)}, {12, 0, 8, 7, OldAt(8, 7)},
+      {12, 0, 7, 7, MaskMix(NewAt(7, 7), OldAt(7, 7), 255)},
+      {12, 0, 8, 7, OldAt(8, 7)},
       {12, 35, 0, 7, MaskMix(NewAt(0, 7), OldAt(0, 7), 0)},
       {12, 35, 32, 7, MaskMix(NewAt(32, 7), OldAt(32, 7), 0)},
       {12, 35, 100, 7, MaskMix(NewAt(100, 7), OldAt(100, 7), 68)},
       {12, 35, 287, 7, MaskMix(NewAt(287, 7), OldAt(287, 7), 255)},
       {12, 35, 288, 7, OldAt(288, 7)},
       // 16: after steps 0 and 1 the first two slanted columns have begun.
-      {16, 0, 0, 0, NewAt(0, 0)}, {16, 0, 1, 0, NewAt(1, 0)}, {16, 0, 2, 0, OldAt(2, 0)},
-      {16, 0, 0, 1, NewAt(0, 1)}, {16, 0, 1, 1, OldAt(1, 1)}, {16, 0, 20, 0, NewAt(20, 0)},
-      {16, 0, 19, 0, OldAt(19, 0)}, {16, 0, 21, 0, OldAt(21, 0)},
-      {16, 0, 10, 10, NewAt(10, 10)}, {16, 0, 0, 20, NewAt(0, 20)}, {16, 0, 0, 21, OldAt(0, 21)},
+      {16, 0, 0, 0, NewAt(0, 0)},
+      {16, 0, 1, 0, NewAt(1, 0)},
+      {16, 0, 2, 0, OldAt(2, 0)},
+      {16, 0, 0, 1, NewAt(0, 1)},
+      {16, 0, 1, 1, OldAt(1, 1)},
+      {16, 0, 20, 0, NewAt(20, 0)},
+      {16, 0, 19, 0, OldAt(19, 0)},
+      {16, 0, 21, 0, OldAt(21, 0)},
+      {16, 0, 10, 10, NewAt(10, 10)},
+      {16, 0, 0, 20, NewAt(0, 20)},
+      {16, 0, 0, 21, OldAt(0, 21)},
       // 18: w = 32: the middle of the picture at both edges.
-      {18, 0, 0, 5, NewAt(368, 5)}, {18, 0, 31, 5, NewAt(399, 5)}, {18, 0, 32, 5, OldAt(32, 5)},
-      {18, 0, 767, 5, OldAt(767, 5)}, {18, 0, 768, 5, NewAt(400, 5)},
+      {18, 0, 0, 5, NewAt(368, 5)},
+      {18, 0, 31, 5, NewAt(399, 5)},
+      {18, 0, 32, 5, OldAt(32, 5)},
+      {18, 0, 767, 5, OldAt(767, 5)},
+      {18, 0, 768, 5, NewAt(400, 5)},
       {18, 0, 799, 5, NewAt(431, 5)},
       // 19: p = 0 shows the old picture; p = 20 pushes it right.
-      {19, 0, 0, 5, OldAt(0, 5)}, {19, 1, 0, 5, NewAt(780, 5)}, {19, 1, 19, 5, NewAt(799, 5)},
-      {19, 1, 20, 5, OldAt(0, 5)}, {19, 1, 799, 5, OldAt(779, 5)},
+      {19, 0, 0, 5, OldAt(0, 5)},
+      {19, 1, 0, 5, NewAt(780, 5)},
+      {19, 1, 19, 5, NewAt(799, 5)},
+      {19, 1, 20, 5, OldAt(0, 5)},
+      {19, 1, 799, 5, OldAt(779, 5)},
       // 20: blocks of 2, then 12 of the old picture; 40, then 2 of the new.
-      {20, 0, 3, 5, OldAt(2, 4)}, {20, 5, 13, 25, OldAt(12, 24)},
-      {20, 5, 799, 599, OldAt(792, 588)}, {20, 10, 799, 599, NewAt(760, 560)},
+      {20, 0, 3, 5, OldAt(2, 4)},
+      {20, 5, 13, 25, OldAt(12, 24)},
+      {20, 5, 799, 599, OldAt(792, 588)},
+      {20, 10, 799, 599, NewAt(760, 560)},
       {20, 19, 3, 5, NewAt(2, 4)},
       // 21: a = 8: output (0,0) reads old (11, 8); (799,599) reads (788, 591).
       {21, 0, 0, 0, Mix(NewAt(0, 0), OldAt(11, 8), 8)},
       {21, 0, 799, 599, Mix(NewAt(799, 599), OldAt(788, 591), 8)},
       {21, 0, 400, 300, Mix(NewAt(400, 300), OldAt(400, 300), 8)},
       // 22 and 23: a = 8, black beyond either picture's edge.
-      {22, 0, 0, 5, Mix(0, OldAt(8, 5), 8)}, {22, 0, 300, 5, Mix(NewAt(52, 5), OldAt(308, 5), 8)},
+      {22, 0, 0, 5, Mix(0, OldAt(8, 5), 8)},
+      {22, 0, 300, 5, Mix(NewAt(52, 5), OldAt(308, 5), 8)},
       {22, 0, 795, 5, Mix(NewAt(547, 5), 0, 8)},
-      {23, 0, 5, 5, Mix(NewAt(253, 5), 0, 8)}, {23, 0, 300, 5, Mix(NewAt(548, 5), OldAt(292, 5), 8)},
+      {23, 0, 5, 5, Mix(NewAt(253, 5), 0, 8)},
+      {23, 0, 300, 5, Mix(NewAt(548, 5), OldAt(292, 5), 8)},
       {23, 0, 795, 5, Mix(0, OldAt(787, 5), 8)},
       // 24: frame 20 (s = 105, a = 60): grey 52 inside the star, 0 outside.
       {24, 20, 400, 300, MaskMix(OldAt(400, 300), NewAt(400, 300), 52)},
@@ -321,8 +363,9 @@ TEST_F(TransitionsTest, IrisRadiusLimitFollowsTheReferencePoint) {
   struct {
     int x, y;
     bool isNew;
-  } radius15[] = {{390, 288, true}, {389, 288, false}, {409, 288, true}, {410, 288, false},
-                  {395, 285, true}, {394, 285, false}, {400, 284, false}, {389, 311, true}, {388, 311, false}};
+  } radius15[] = {{390, 288, true},  {389, 288, false}, {409, 288, true},
+                  {410, 288, false}, {395, 285, true},  {394, 285, false},
+                  {400, 284, false}, {389, 311, true},  {388, 311, false}};
   for (const auto& p : radius15)
     EXPECT_EQ(second.PixelAt(p.x, p.y), p.isNew ? NewAt(p.x, p.y) : OldAt(p.x, p.y))
         << p.x << "," << p.y;
@@ -411,7 +454,7 @@ TEST_F(TransitionsTest, CheckerboardFadeLevelsComeFromS016) {
 TEST_F(TransitionsTest, AnInterruptCutsTheTransitionShort) {
   struct Case {
     int number, sleeps, s019;
-  } cases[] = {{1, 3, 1},  {4, 3, 1},  {5, 3, 1},  {6, 13, 1},  {9, 3, 0},  {12, 3, 1},
+  } cases[] = {{1, 3, 1},  {4, 3, 1},  {5, 3, 1},  {6, 13, 1}, {9, 3, 0},  {12, 3, 1},
                {13, 3, 0}, {14, 3, 1}, {16, 3, 1}, {17, 3, 1}, {20, 3, 1}, {24, 3, 1}};
   for (const Case& c : cases) {
     PreparePatterns();
@@ -450,7 +493,8 @@ TEST_F(TransitionsTest, SlowStepsAreDroppedOnlyWhereTheFrameClockPaces) {
 class ClickedTransitionsTest : public TransitionsTest {
  protected:
   ClickedTransitionsTest()
-      : TransitionsTest("0 answer cancel\n100 click 400 300\n300 close\n600 answer ok\n900 close\n") {}
+      : TransitionsTest(
+            "0 answer cancel\n100 click 400 300\n300 close\n600 answer ok\n900 close\n") {}
 };
 
 // Real input through the headless platform: a click ends the long fade at

@@ -104,85 +104,36 @@ void Transitions::RunTransition(int number) {
        {&scene.Composed(), &scene.Previous(), &scene.EffectWork(), &engine_.Platform().PaintBox()})
     if (p->Bounds() != screen) number = 0;
 
+  // clang-format off
   switch (number) {
-    case 0:
-      ShowComposed();
-      break;
-    case 1:
-      VerticalBlinds();
-      break;
-    case 2:
-      HorizontalBlinds();
-      break;
-    case 3:
-      StaggeredBands();
-      break;
-    case 4:
-      IrisOpen();
-      break;
-    case 5:
-      TileDissolve();
-      break;
-    case 6:
-      QuickCrossFade();
-      break;
-    case 7:
-      LinesFromTopAndBottom();
-      break;
-    case 8:
-      ColumnsFromBothSides();
-      break;
-    case 9:
-      Fade(5);
-      break;
-    case 10:
-      GrowingSquares(64, 57, 32);
-      break;
-    case 11:
-      GrowingSquares(32, 59, 15);
-      break;
-    case 12:
-      SoftWipe();
-      break;
-    case 13:
-      Fade(4);
-      break;
-    case 14:
-      RandomHalfLines();
-      break;
-    case 15:
-      ConvergingBand();
-      break;
-    case 16:
-      SlantedComb();
-      break;
-    case 17:
-      CheckerboardFade();
-      break;
-    case 18:
-      HalvesSlidingIn();
-      break;
-    case 19:
-      PushFromLeft();
-      break;
-    case 20:
-      Mosaic();
-      break;
-    case 21:
-      ZoomFade();
-      break;
-    case 22:
-      SlideWithFade(false);
-      break;
-    case 23:
-      SlideWithFade(true);
-      break;
-    case 24:
-      StarIris();
-      break;
-    default:
-      break;  // no transition: the old frame stays until a repaint
+    case 0: ShowComposed(); break;
+    case 1: VerticalBlinds(); break;
+    case 2: HorizontalBlinds(); break;
+    case 3: StaggeredBands(); break;
+    case 4: IrisOpen(); break;
+    case 5: TileDissolve(); break;
+    case 6: QuickCrossFade(); break;
+    case 7: LinesFromTopAndBottom(); break;
+    case 8: ColumnsFromBothSides(); break;
+    case 9: Fade(5); break;
+    case 10: GrowingSquares(64, 57, 32); break;
+    case 11: GrowingSquares(32, 59, 15); break;
+    case 12: SoftWipe(); break;
+    case 13: Fade(4); break;
+    case 14: RandomHalfLines(); break;
+    case 15: ConvergingBand(); break;
+    case 16: SlantedComb(); break;
+    case 17: CheckerboardFade(); break;
+    case 18: HalvesSlidingIn(); break;
+    case 19: PushFromLeft(); break;
+    case 20: Mosaic(); break;
+    case 21: ZoomFade(); break;
+    case 22: SlideWithFade(false); break;
+    case 23: SlideWithFade(true); break;
+    case 24: StarIris(); break;
+    default: break;  // no transition: the old frame stays until a repaint
   }
+  // clang-format on
 
   // Full-screen text mode draws its text straight over the screen; the next
   // transition must start from what is shown now.

@@ -143,23 +143,14 @@ void Transitions::RunTransition(int number) {
 }
 
 void Transitions::Fade(int kind) {
-  int step = 12, period = 40;
-  switch (kind) {
-    case 1:
-      step = 24;
-      period = 40;
-      break;
-    case 3:
-      step = 5;
-      period = 50;
-      break;
-    case 4:
-      step = 2;
-      period = 50;
-      break;
-    default:
-      break;
-  }
+  // (level step, period in ms) by kind.
+  struct Pace {
+    int step, period;
+  };
+  const Pace pace = kind == 1   ? Pace{24, 40}
+                    : kind == 3 ? Pace{5, 50}
+                    : kind == 4 ? Pace{2, 50}
+                                : Pace{12, 40};
   RunState& run = engine_.Run();
   Scene& scene = engine_.Scene();
   const Blender& blender = engine_.Blender();
@@ -168,7 +159,7 @@ void Transitions::Fade(int kind) {
   run.Busy = true;
   run.EffectRunning = true;
   run.EffectInterrupt = 0;
-  for (int level = 0; level < 257; level += step * WaitFrame(period)) {
+  for (int level = 0; level < 257; level += pace.step * WaitFrame(pace.period)) {
     blender.FadeScreen(scene.Composed(), scene.Previous(), level, work);
     Show(work, work.Bounds());
     engine_.Platform().PumpMessages();

@@ -208,6 +208,21 @@ TEST_F(TransitionsTest, GModeSkipAndNegativeNumbersShowAtOnce) {
   EXPECT_TRUE(scene().Previous() == scene().Composed());
 }
 
+TEST_F(TransitionsTest, FadeKindsChooseTheLevelStepAndPeriod) {
+  struct Case {
+    int kind;
+    uint64_t ms;
+  } cases[] = {{1, 440}, {3, 2600}, {4, 6450}, {0, 880}, {7, 880}};
+  for (const Case& c : cases) {
+    PrepareSolid();
+    const uint64_t start = watch->NowMs();
+    engine().Transitions().Fade(c.kind);
+    EXPECT_EQ(watch->NowMs() - start, c.ms) << c.kind;
+    EXPECT_EQ(box().PixelAt(799, 599), kNew) << c.kind;
+    EXPECT_FALSE(engine().Run().Busy) << c.kind;
+  }
+}
+
 // Chosen pixels of chosen frames (frame k is what the k-th step shows).
 TEST_F(TransitionsTest, FramesShowThePiecesEachStepBrings) {
   struct Case {

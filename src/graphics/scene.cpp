@@ -37,6 +37,12 @@ int ColourDigit(char c) {
   return 0;
 }
 
+Colour SolidColour(std::string_view name) {
+  // Colour digits after the letter, in the order blue, green, red.
+  auto digit = [&](size_t i) { return i < name.size() ? ColourDigit(name[i]) : 0; };
+  return Colour(digit(1)) << 16 | Colour(digit(2)) << 8 | Colour(digit(3));
+}
+
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
 void Scene::CreatePictures() {
@@ -106,17 +112,14 @@ void Scene::ShowGraphic(std::string_view argument) {
     case 'a': {
       SetBackgroundName(name);
       if (engine_.Run().SkipActive == 3) return;  // fast skip loads no pictures
-      if (engine_.LoadPicture(name, background_) && !NoUpdate) ShowNewBackground(transition);
+      if (engine_.LoadPicture(name, background_) && !NoUpdateMark) ShowNewBackground(transition);
       return;
     }
     case 'S':
     case 's': {
       SetBackgroundName(name);
-      // Colour digits in the order blue, green, red.
-      auto digit = [&](size_t i) { return i < name.size() ? ColourDigit(name[i]) : 0; };
-      Colour c = Colour(digit(1)) << 16 | Colour(digit(2)) << 8 | Colour(digit(3));
-      background_.Fill(c);
-      if (!NoUpdate) ShowNewBackground(transition);
+      background_.Fill(SolidColour(name));
+      if (!NoUpdateMark) ShowNewBackground(transition);
       return;
     }
     case 'B':
@@ -136,7 +139,7 @@ void Scene::ShowGraphic(std::string_view argument) {
       }
       SetCharacterText(text);
       SetCharacters(text);
-      if (!NoUpdate) {
+      if (!NoUpdateMark) {
         Variables& v = engine_.Vars();
         if (v.S(55) != 0) v.SetS(55, 2);
         UpdateScreen(transition);
@@ -385,6 +388,19 @@ void Scene::PresentComposed(const Rect& area) {
   Picture& box = engine_.Platform().PaintBox();
   box.CopyFrom(composed_, area.x, area.y, area.w, area.h, area.x, area.y);
   engine_.Platform().Invalidate(area);
+}
+
+// Composition arrives with the scene feature.
+void Scene::RebuildScene() {
+  if (!BackgroundName.empty()) {
+    char kind = BackgroundName[0];
+    if (kind == 'A' || kind == 'a') {
+      engine_.LoadPicture(BackgroundName, background_);
+    } else if (kind == 'S' || kind == 's') {
+      background_.Fill(SolidColour(BackgroundName));
+    }
+  }
+  SetCharacters(CharacterText);
 }
 
 }  // namespace vellum

@@ -41,10 +41,11 @@ class Scene {
   Picture& Spare() { return spare_; }
 
   // `gra`, `grb` and the inline `gra` tag: a background (A), a solid colour
-  // (S) or a character (B), by the name's first letter. `noUpdate` is the
-  // mark `grb` sets: the picture changes but the screen stays.
+  // (S) or a character (B), by the name's first letter.
   void ShowGraphic(std::string_view argument);
-  bool NoUpdate = false;
+  // The mark `grb` sets (and `gra` clears): the picture changes but the
+  // screen stays until a later update.
+  bool NoUpdateMark = false;
   // `clrb`: takes characters off, the last letter saying which (L, R, all).
   void ClearCharacters(std::string_view argument);
   // Places the characters of a comma-separated list; returns the transition
@@ -70,6 +71,9 @@ class Scene {
   std::string BackgroundName;
   std::string CharacterText;
   std::string LastPictureName;
+  // Rebuilds the background and characters from the remembered background
+  // name and character text (after a fast skip, which loads no pictures).
+  void RebuildScene();
 
   int LayoutSize() const { return layoutSize_; }
   const std::string& PositionName(int i) const { return positionNames_[size_t(i)]; }
@@ -99,5 +103,7 @@ class Scene {
 // A colour digit of a picture name: 0-9, a-f give value × 16, g gives 255,
 // anything else 0.
 int ColourDigit(char c);
+// The colour of a solid-colour name ("S" and three colour digits).
+Colour SolidColour(std::string_view name);
 
 }  // namespace vellum

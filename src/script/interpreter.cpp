@@ -1,18 +1,552 @@
 #include "script/interpreter.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "archive/script_text.h"
+#include "common/json_writer.h"
+#include "common/text_encoding.h"
+#include "graphics/scene.h"
+#include "modes/cg_viewer.h"
+#include "modes/map_mode.h"
+#include "modes/recollection.h"
+#include "modes/touch_game.h"
+#include "script/command_table.h"
+#include "script/commands.h"
+#include "script/expression.h"
 #include "shell/engine.h"
+#include "shell/input.h"
+#include "ui/quick_buttons.h"
+#include "ui/system_menu.h"
+#include "sound/sound.h"
+#include "text/backlog.h"
+#include "text/message_window.h"
 
 namespace vellum {
+namespace {
 
-// The line interpreter arrives with the script engine; until then a script
-// loads as nothing and a step does nothing.
-bool Interpreter::LoadScript(const std::string& name, int target) {
-  if (target == 1) ScriptName = name;
-  return false;
+// Two-byte marks of the text stream.
+constexpr uint16_t kPageEndMark = 0x81A5;    // ▼
+constexpr uint16_t kNewPageMark = 0x81A4;    // ▽
+constexpr uint16_t kClickWaitMark = 0x81AC;  // 〓
+constexpr uint16_t kNameMark = 0x8190;       // ＄
+
+// Drawn on the page but kept out of the backlog: ◆ § √.
+bool KeptOutOfBacklog(std::string_view character) {
+  if (character.size() != 2) return false;
+  const uint16_t code = uint16_t((uint8_t(character[0]) << 8) | uint8_t(character[1]));
+  return code == 0x819F || code == 0x8198 || code == 0x81E3;
 }
 
-void Interpreter::ScriptStep() {}
+uint8_t FoldAscii(uint8_t b) { return (b >= 'a' && b <= 'z') ? uint8_t(b - 'a' + 'A') : b; }
 
-void Interpreter::ClearCallStack() {}
+// Case-insensitive compare of `text` (up to its NUL or `end`) against
+// `name`; the trail byte of a two-byte character is compared as it is.
+// With `prefixOnly`, `name` need only begin the text.
+bool MatchesName(const uint8_t* text, const uint8_t* end, std::string_view name, bool prefixOnly) {
+  size_t i = 0;
+  const size_t available = size_t(end - text);
+  while (i < name.size()) {
+    if (i >= available) return false;
+    const uint8_t a = text[i];
+    const uint8_t b = uint8_t(name[i]);
+    if (a == 0) return false;
+    if (Cp932CharLength(a) == 2) {
+      if (a != b || i + 1 >= name.size() || i + 1 >= available ||
+          text[i + 1] != uint8_t(name[i + 1]))
+        return false;
+      i += 2;
+      continue;
+    }
+    if (FoldAscii(a) != FoldAscii(b)) return false;
+    ++i;
+  }
+  return prefixOnly || i >= available || text[i] == 0;
+}
+
+}  // namespace
+
+Interpreter::Interpreter(Engine& engine)
+    : engine_(engine), commands_(std::make_unique<CommandSet>(engine)) {}
+
+Interpreter::~Interpreter() = default;
+
+bool Interpreter::LoadScript(const std::string& name, int target) {
+  const Archives& archives = engine_.Archives();
+  const EntryRef ref = archives.FindScript(Cp932UpperCase(name));
+  if (!ref.Found()) return false;
+  // Refused before reading: a script larger than its buffer does not load.
+  const ArchiveSet& set = archives.Set(ref.archive);
+  if (size_t(ref.index) < set.sizes.size() && set.sizes[size_t(ref.index)] > kScriptBufferSize)
+    return false;
+  Bytes bytes;
+  if (!archives.Read(ref, bytes)) return false;
+  NegateScriptBytes(bytes);
+  return InstallScript(name, bytes, target);
+}
+
+bool Interpreter::InstallScript(std::string_view name, ByteSpan lines, int target) {
+  if (lines.size() > size_t(kScriptBufferSize)) return false;
+  inject_.clear();
+  injectPos_ = 0;
+  engine_.Recollection().UnlockRecollection(Cp932UpperCase(name));
+  if (target == 1) {
+    LoadedName = std::string(name.substr(0, kMaxScriptNameBytes));
+    mainScript_.assign(lines.begin(), lines.end());
+    mainSize_ = int(lines.size());
+    ReadPos = 0;
+    RunState& run = engine_.Run();
+    run.LineDone = true;
+    run.ScriptRunning = true;
+    engine_.Vars().SetS(10, 0);
+  } else {
+    dataScript_.assign(lines.begin(), lines.end());
+    DataPos = 0;
+  }
+  return true;
+}
+
+void Interpreter::ScriptStep() {
+  RunState& run = engine_.Run();
+  for (int handled = 0; handled < kMaxLinesPerStep; ++handled) {
+    if (!run.LineDone) {
+      if (StreamText()) return;
+      continue;  // the line ended without a break: the next one at once
+    }
+    if (ReadPos >= mainSize_) {
+      LineStart = ReadPos;
+      EndOfScript();
+      return;
+    }
+    FetchLine();
+    Flow flow = DispatchLine();
+    // A rewritten line is always shorter than the one it came from.
+    while (flow == Flow::Again) flow = DispatchLine();
+    if (flow == Flow::Stop) return;
+  }
+}
+
+void Interpreter::FetchLine() {
+  const uint8_t* script = mainScript_.data();
+  LineStart = ReadPos;
+  const void* nul = std::memchr(script + ReadPos, 0, size_t(mainSize_ - ReadPos));
+  const int end = nul ? int(static_cast<const uint8_t*>(nul) - script) : mainSize_;
+  // A line longer than the buffer is cut; reading goes on after its NUL.
+  lineLength_ = std::min(end - ReadPos, kLineBufferSize - 1);
+  std::memcpy(LineBuffer.data(), script + ReadPos, size_t(lineLength_));
+  LineBuffer[size_t(lineLength_)] = 0;
+  ReadPos = std::min(end + 1, mainSize_);
+  LinePos = 0;
+}
+
+std::string_view Interpreter::Line() const {
+  return std::string_view(reinterpret_cast<const char*>(LineBuffer.data()), size_t(lineLength_));
+}
+
+uint8_t Interpreter::LineByte(int pos) const {
+  return (pos >= 0 && pos < lineLength_) ? LineBuffer[size_t(pos)] : 0;
+}
+
+void Interpreter::RewriteLine(std::string_view text) {
+  const size_t n = std::min(text.size(), size_t(kLineBufferSize - 1));
+  std::memmove(LineBuffer.data(), text.data(), n);
+  LineBuffer[n] = 0;
+  lineLength_ = int(n);
+  LinePos = 0;
+}
+
+Interpreter::Flow Interpreter::DispatchLine() {
+  RunState& run = engine_.Run();
+  const std::string_view line = Line();
+  switch (LineByte(0)) {
+    case 0:  // a blank text line
+      engine_.MessageWindow().Page().NextRow();
+      return Flow::Next;
+    case '!':
+      Assign(line.substr(1), engine_.Vars(), engine_.Random(),
+             [this] { engine_.SystemMenu().UpdateMenuBar(); });
+      return Flow::Next;
+    case ':':
+    case ';':
+    case '}':
+      return Flow::Next;
+    case '{': {
+      // A block met in sequence is skipped; its closing line is then read
+      // as an ordinary "}" line.
+      if (LineByte(1) == ':') {
+        std::string_view name = line.substr(2);
+        name = name.substr(0, name.find('('));
+        JumpTo(FindBlockEnd(ReadPos, name));
+      } else {
+        JumpTo(NextLineStartingWith(ReadPos, '}'));
+      }
+      return Flow::Next;
+    }
+    case '>':
+      SpeakerName();
+      return Flow::Next;
+    case '*':
+    case '@': {
+      const std::optional<Command> command = MatchCommand(line.substr(1));
+      if (!command) return Flow::Next;
+      switch (commands_->Run(*command, line)) {
+        case 0:
+          return Flow::Next;
+        case 2:
+          return Flow::Again;
+        default:
+          return Flow::Stop;
+      }
+    }
+    case '\\':
+      engine_.Backlog().NewBacklogLine();
+      StartTextWait(1);
+      engine_.Backlog().PageSnapshot();
+      return Flow::Stop;
+    case '~':
+      engine_.Backlog().NewBacklogLine();
+      StartTextWait(4);
+      return Flow::Stop;
+    case '+':
+      engine_.Backlog().NewBacklogLine();
+      StartTextWait(5);
+      return Flow::Stop;
+    case '=':
+      StartTextWait(2);
+      return Flow::Stop;
+    default:
+      run.LineDone = false;
+      LinePos = 0;
+      return StreamText() ? Flow::Stop : Flow::Next;
+  }
+}
+
+void Interpreter::SpeakerName() {
+  const RunState& run = engine_.Run();
+  const Variables& vars = engine_.Vars();
+  if (!run.WindowShown && vars.S(150) == 0) engine_.MessageWindow().OpenPage();
+  std::string name;
+  const uint8_t letter = LineByte(4);
+  if (LineByte(1) == 0x81 && LineByte(2) == 0x90 && letter >= 'O' && letter <= 'X') {
+    name = vars.Name(letter - 'O');
+  } else {
+    name = std::string(Line().substr(1));
+  }
+  NameBuffer = name.substr(0, kMaxSpeakerNameBytes);
+  engine_.MessageWindow().DrawSpeakerName(NameBuffer);
+}
+
+void Interpreter::StartTextWait(int kind) {
+  RunState& run = engine_.Run();
+  run.TextWait = kind;
+  SetAutoCountdown();
+  run.PageFinish = false;
+}
+
+void Interpreter::SetAutoCountdown() {
+  RunState& run = engine_.Run();
+  const int64_t speed = engine_.Vars().S(26);
+  // S026 = 14 would divide by zero: that quotient counts as nothing.
+  const int64_t divisor = 14 - speed;
+  const int64_t typed = divisor != 0 ? run.PageCharCount / divisor : 0;
+  run.AutoCountdown = int(std::clamp<int64_t>(typed + 3 * speed + 3, INT_MIN, INT_MAX));
+}
+
+void Interpreter::SetWaitTicks(int64_t ticks) {
+  // The timer only counts a wait down to zero: a negative one would never
+  // end.
+  engine_.Run().WaitTicks = int(std::clamp<int64_t>(ticks, 0, INT_MAX));
+}
+
+void Interpreter::Inject(std::string_view text) {
+  inject_ = std::string(text.substr(0, kMaxInjectBytes));
+  inject_.resize(strnlen(inject_.c_str(), inject_.size()));
+  injectPos_ = 0;
+}
+
+void Interpreter::TypeAndRecord(std::string_view character, bool fromInjection) {
+  // Inserted names and values go to the page only.
+  if (!fromInjection && !KeptOutOfBacklog(character)) engine_.Backlog().AppendText(character);
+  engine_.MessageWindow().TypeCharacter(character);
+}
+
+bool Interpreter::StreamText() {
+  RunState& run = engine_.Run();
+  while (true) {
+    if (injectPos_ < inject_.size()) {
+      // Inserted text is typed as it stands, never read as marks.
+      size_t width = size_t(Cp932CharLength(uint8_t(inject_[injectPos_])));
+      width = std::min(width, inject_.size() - injectPos_);
+      TypeAndRecord(std::string_view(inject_).substr(injectPos_, width), true);
+      injectPos_ += width;
+    } else {
+      const uint8_t b = LineByte(LinePos);
+      const uint8_t next = LineByte(LinePos + 1);
+      const uint16_t pair = uint16_t((b << 8) | next);
+      if (b == '%') {
+        // A wait inside the text: %n waits n ticks; without a number (or
+        // with 0) it waits 10 and what follows is typed as text.
+        const std::string_view digits = Line().substr(size_t(LinePos) + 1);
+        size_t used = 0;
+        int64_t n = 0;
+        while (used < digits.size() && digits[used] >= '0' && digits[used] <= '9') {
+          n = std::min<int64_t>(n * 10 + (digits[used] - '0'), INT_MAX);
+          ++used;
+        }
+        if (n != 0) {
+          LinePos += 1 + int(used);
+        } else {
+          n = 10;
+          LinePos += 1;
+        }
+        if (run.SkipActive == 0) SetWaitTicks(n);
+        return true;
+      }
+      if (b == '[') {
+        bool lineEnded = false;
+        if (RunInlineTag(lineEnded)) return true;
+        if (lineEnded) return false;
+        continue;
+      }
+      if (b == '<') {
+        RubyAnnotation();
+        continue;
+      }
+      if (b == 0) {
+        engine_.Backlog().NewBacklogLine();
+        run.LineDone = true;
+        engine_.MessageWindow().Page().NewLine();
+        return true;
+      }
+      if (pair == kPageEndMark) {
+        engine_.Backlog().NewBacklogLine();
+        StartTextWait(1);
+        run.LineDone = true;
+        return true;
+      }
+      if (pair == kNewPageMark) {
+        engine_.Backlog().NewBacklogLine();
+        engine_.MessageWindow().OpenPage();
+        run.LineDone = true;
+        return true;
+      }
+      if (pair == kClickWaitMark) {
+        StartTextWait(2);
+        run.LineDone = true;
+        return true;
+      }
+      if (pair == kNameMark) {
+        // ＄ and a full-width digit: the digit's second byte 'O'..'X'
+        // names $0..$9.
+        const uint8_t letter = LineByte(LinePos + 3);
+        if (letter >= 'O' && letter <= 'X') Inject(engine_.Vars().Name(letter - 'O'));
+        LinePos = std::min(LinePos + 4, lineLength_);
+        continue;
+      }
+      const int width = Cp932CharLength(b);
+      if (width == 2 && next == 0) {
+        // A lead byte with nothing after it on the line: dropped, so that
+        // reading never runs past the line's end.
+        LinePos += 1;
+        continue;
+      }
+      const std::string_view character = Line().substr(size_t(LinePos), size_t(width));
+      LinePos += width;
+      TypeAndRecord(character, false);
+    }
+    // Pacing: one character per step while typing shows, the whole line at
+    // once when the page is finished early, typing is off or skip runs.
+    if (run.CharDelay == 0) continue;
+    const bool typed =
+        (!run.PageFinish && run.TypingEnabled && run.SkipActive == 0) || engine_.Vars().S(26) != 0;
+    if (typed) {
+      SetWaitTicks(int64_t(run.CharDelay) - 1);
+      return true;
+    }
+  }
+}
+
+bool Interpreter::RunInlineTag(bool& lineEnded) {
+  RunState& run = engine_.Run();
+  Variables& vars = engine_.Vars();
+  const std::string_view line = Line();
+  const std::string_view body = line.substr(size_t(LinePos) + 1);
+  const size_t closeInBody = body.find(']');
+  const std::optional<InlineTag> tag = MatchInlineTag(body);
+  bool stop = false;
+  if (tag) {
+    const size_t argOffset = size_t(GetInlineTagInfo(*tag).argumentOffset);
+    const std::string_view arg = body.substr(std::min(argOffset, body.size()));
+    switch (*tag) {
+      case InlineTag::Size0:
+      case InlineTag::Size1:
+      case InlineTag::Size2:
+        engine_.MessageWindow().Page().SetCharSize(int(*tag) - int(InlineTag::Size0));
+        break;
+      case InlineTag::Gra:
+        engine_.Scene().ShowGraphic(arg);
+        break;
+      case InlineTag::Col:
+        engine_.MessageWindow().SetTextColour(ParseNumber(arg));
+        break;
+      case InlineTag::Wait:
+        if (run.SkipActive == 0) SetWaitTicks(ParseNumber(arg));
+        stop = true;
+        break;
+      case InlineTag::Voice: {
+        // The voice name runs to the end of the line.
+        const std::string_view name = arg.substr(0, kMaxVoiceNameBytes);
+        engine_.Sound().PlaySound(std::string(name));
+        engine_.Backlog().AddPageVoice(name);
+        LastVoice = std::string(name);
+        break;
+      }
+      case InlineTag::Clrb:
+        engine_.Scene().ClearCharacters(arg);
+        // The scene is unchanged by now: the same picture is shown again,
+        // without a transition.
+        engine_.Scene().UpdateScreen(-1);
+        break;
+      case InlineTag::Delay:
+        run.CharDelay = ParseNumber(arg);
+        break;
+      case InlineTag::Value:
+        Inject(std::to_string(Evaluate(arg, vars, engine_.Random())));
+        break;
+      case InlineTag::Name: {
+        const int n = ParseNumber(arg);
+        if (n >= 0 && n <= 9) Inject(vars.Name(n));
+        break;
+      }
+    }
+  }
+  if (closeInBody == std::string_view::npos) {
+    // An unclosed tag runs to the end of the line, and the line ends
+    // without a line break.
+    LinePos = lineLength_;
+    run.LineDone = true;
+    lineEnded = true;
+    return stop;
+  }
+  LinePos += 1 + int(closeInBody) + 1;
+  return stop;
+}
+
+void Interpreter::RubyAnnotation() {
+  const std::string_view line = Line();
+  size_t pos = size_t(LinePos) + 1;
+  int count = ParseNumber(line.substr(pos));
+  if (count != 0) {
+    // The digits and one separator.
+    pos += count < 10 ? 2 : 3;
+  } else {
+    count = 1;
+  }
+  pos = std::min(pos, line.size());
+  size_t end = line.find('>', pos);
+  if (end == std::string_view::npos) end = line.size();
+  engine_.MessageWindow().DrawRuby(count, line.substr(pos, end - pos));
+  LinePos = int(std::min(end + 1, line.size()));
+}
+
+void Interpreter::JumpTo(int offset) { ReadPos = std::clamp(offset, 0, mainSize_); }
+
+void Interpreter::GotoLabel(std::string_view name) {
+  const uint8_t* script = mainScript_.data();
+  const uint8_t* end = script + mainSize_;
+  // A ":" anywhere starts a candidate, not only at a line start.
+  for (const uint8_t* p = script; p < end;) {
+    const void* colon = std::memchr(p, ':', size_t(end - p));
+    if (!colon) return;
+    const uint8_t* text = static_cast<const uint8_t*>(colon) + 1;
+    if (MatchesName(text, end, name, false)) {
+      const void* nul = std::memchr(text, 0, size_t(end - text));
+      JumpTo(nul ? int(static_cast<const uint8_t*>(nul) - script) + 1 : mainSize_);
+      engine_.Run().LineDone = true;
+      return;
+    }
+    p = text;
+  }
+}
+
+void Interpreter::EndOfScript() {
+  RunState& run = engine_.Run();
+  const Variables& vars = engine_.Vars();
+  if (CallDepth > 0) {
+    const int depthBefore = CallDepth;
+    CallDepth -= 1;
+    const std::string name = CallNames[size_t(CallDepth)];
+    LoadScript(name, 1);
+    ScriptName = name;
+    JumpTo(CallReturns[size_t(CallDepth)]);
+    run.LineDone = true;
+    if (vars.S(91) != 0) {
+      engine_.TouchGame().ResumeAfterCall();
+    } else if (depthBefore == vars.S(90)) {
+      engine_.MapMode().ResumeAfterCall();
+    }
+    return;
+  }
+  // At the outermost level only a replay ends; otherwise the interpreter
+  // stays at the end and comes back here at every step.
+  if (run.ReplayFlag != 0) engine_.CgViewer().EndReplay();
+}
+
+int Interpreter::NextLineStartingWith(int offset, uint8_t ch) const {
+  const uint8_t* script = mainScript_.data();
+  int p = std::clamp(offset, 0, mainSize_);
+  auto nextLine = [&](int from) {
+    const void* nul = std::memchr(script + from, 0, size_t(mainSize_ - from));
+    return nul ? int(static_cast<const uint8_t*>(nul) - script) + 1 : mainSize_;
+  };
+  // An offset inside a line: that line started earlier.
+  if (p > 0 && p < mainSize_ && script[p - 1] != 0) p = nextLine(p);
+  while (p < mainSize_) {
+    if (script[p] == ch) return p;
+    p = nextLine(p);
+  }
+  return mainSize_;
+}
+
+int Interpreter::FindBlockEnd(int offset, std::string_view name) const {
+  const uint8_t* script = mainScript_.data();
+  for (int p = NextLineStartingWith(offset, '}'); p < mainSize_;
+       p = NextLineStartingWith(p + 1, '}')) {
+    if (p + 1 < mainSize_ && script[p + 1] == ':' &&
+        MatchesName(script + p + 2, script + mainSize_, name, false))
+      return p;
+  }
+  return mainSize_;
+}
+
+int Interpreter::FindBlockStart(int offset, std::string_view name) const {
+  const uint8_t* script = mainScript_.data();
+  for (int p = NextLineStartingWith(offset, '{'); p < mainSize_;
+       p = NextLineStartingWith(p + 1, '{')) {
+    if (p + 1 < mainSize_ && script[p + 1] == ':' &&
+        MatchesName(script + p + 2, script + mainSize_, name, true))
+      return p;
+  }
+  return mainSize_;
+}
+
+int Interpreter::FindByte(int offset, uint8_t b) const {
+  const uint8_t* script = mainScript_.data();
+  for (int p = std::max(offset, -1) + 1; p < mainSize_; ++p)
+    if (script[p] == b) return p;
+  return offset;
+}
+
+void Interpreter::WriteDump(JsonWriter& json) const {
+  json.Key("ScriptName");
+  json.String(Cp932ToUtf8Lossy(ScriptName));
+  json.Key("LoadedName");
+  json.String(Cp932ToUtf8Lossy(LoadedName));
+  json.Key("ReadPos");
+  json.Int(ReadPos);
+  json.Key("CallDepth");
+  json.Int(CallDepth);
+}
 
 }  // namespace vellum

@@ -4,14 +4,24 @@
 
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
+#include "graphics/objects.h"
 #include "graphics/scene.h"
+#include "graphics/screen_effects.h"
 #include "graphics/transitions.h"
+#include "modes/cg_viewer.h"
+#include "modes/map_mode.h"
 #include "modes/mode_input.h"
-#include "persist/save_dialog.h"
+#include "modes/recollection.h"
+#include "modes/selection_tree.h"
+#include "modes/staff_roll.h"
+#include "modes/touch_game.h"
+#include "persist/save_load_dialog.h"
+#include "persist/system_data.h"
 #include "script/choices.h"
 #include "script/interpreter.h"
 #include "shell/input.h"
 #include "sound/sound.h"
+#include "text/backlog.h"
 #include "text/backlog_view.h"
 #include "text/message_window.h"
 #include "ui/quick_buttons.h"
@@ -46,9 +56,19 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
   input_ = std::make_unique<vellum::Input>(*this);
   systemMenu_ = std::make_unique<vellum::SystemMenu>(*this);
   quickButtons_ = std::make_unique<vellum::QuickButtons>(*this);
+  backlog_ = std::make_unique<vellum::Backlog>(*this);
   backlogView_ = std::make_unique<vellum::BacklogView>(*this);
   choices_ = std::make_unique<vellum::Choices>(*this);
-  saveDialog_ = std::make_unique<vellum::SaveDialog>(*this);
+  objects_ = std::make_unique<vellum::Objects>(*this);
+  screenEffects_ = std::make_unique<vellum::ScreenEffects>(*this);
+  systemData_ = std::make_unique<vellum::SystemData>(*this);
+  saveLoadDialog_ = std::make_unique<vellum::SaveLoadDialog>(*this);
+  cgViewer_ = std::make_unique<vellum::CgViewer>(*this);
+  recollection_ = std::make_unique<vellum::Recollection>(*this);
+  selectionTree_ = std::make_unique<vellum::SelectionTree>(*this);
+  mapMode_ = std::make_unique<vellum::MapMode>(*this);
+  touchGame_ = std::make_unique<vellum::TouchGame>(*this);
+  staffRoll_ = std::make_unique<vellum::StaffRoll>(*this);
   noMode_ = std::make_unique<ModeInput>();
   platform_.SetHandler(this);
 }
@@ -101,6 +121,7 @@ void Engine::StartupRoutine() {
 
   ResetRunState();
   ApplyStartValues();
+  backlog_->Clear();
   run_.StartupPending = true;
 }
 
@@ -151,8 +172,7 @@ void Engine::ResetRunState() {
   run_.TextWait = 0;
   run_.WaitTicks = 0;
   run_.InputWait = 0;
-  messageWindow_->TextCol = 0;
-  messageWindow_->TextRow = 0;
+  messageWindow_->Page().SetPosition(0, 0);
 }
 
 void Engine::OpeningStep() {
@@ -165,6 +185,7 @@ void Engine::OpeningStep() {
   platform_.InvalidateAll();
   if (settings_.sMode != 0) EnterFullScreen();
   interpreter_->ClearCallStack();
+  interpreter_->ScriptName = "main";
   interpreter_->LoadScript("main", 1);
   sound_->OpenSoundDevice();
 }
@@ -306,9 +327,15 @@ void Engine::LeaveFullScreen() {
   run_.FullScreenActive = false;
 }
 
-ModeInput& Engine::Mode(int) {
-  // The extra modes take their input here as they arrive.
-  return *noMode_;
+ModeInput& Engine::Mode(int engineMode) {
+  switch (engineMode) {
+    case 3: return *staffRoll_;
+    case 4: return *mapMode_;
+    case 6: return *cgViewer_;
+    case 8: return *recollection_;
+    case 11: return *touchGame_;
+    default: return *noMode_;
+  }
 }
 
 void Engine::OnMouseDown(MouseButton button, int x, int y) { input_->PBMouseDown(button, x, y); }
@@ -347,6 +374,7 @@ void Engine::WriteDumpRunState(JsonWriter& json) {
   b("Busy", run_.Busy);
   b("EffectRunning", run_.EffectRunning);
   i("EffectInterrupt", run_.EffectInterrupt);
+  i("ReplayFlag", run_.ReplayFlag);
   b("QuitRequested", run_.QuitRequested);
   b("StartupPending", run_.StartupPending);
   i("SleepPasses", run_.SleepPasses);
@@ -449,15 +477,15 @@ std::string Engine::DumpState() {
   json.Int(int64_t(platform_.NowMs()));
   WriteDumpRunState(json);
   WriteDumpVariables(json);
-  json.Key("ScriptName");
-  json.String(Cp932ToUtf8Lossy(interpreter_->ScriptName));
-  json.Key("TextCol");
-  json.Int(messageWindow_->TextCol);
-  json.Key("TextRow");
-  json.Int(messageWindow_->TextRow);
+  interpreter_->WriteDump(json);
+  messageWindow_->WriteDump(json);
   json.Key("background");
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
+  json.Key("characters");
+  json.String(Cp932ToUtf8Lossy(scene_->CharacterText));
   sound_->WriteDump(json);
+  choices_->WriteDump(json);
+  backlog_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("messages");
   json.BeginArray();

@@ -22,17 +22,27 @@
 
 namespace vellum {
 
+class Backlog;
 class BacklogView;
+class CgViewer;
 class Choices;
 class Input;
 class Interpreter;
+class MapMode;
 class MessageWindow;
 class ModeInput;
+class Objects;
 class QuickButtons;
-class SaveDialog;
+class Recollection;
+class SaveLoadDialog;
 class Scene;
+class ScreenEffects;
+class SelectionTree;
 class Sound;
+class StaffRoll;
+class SystemData;
 class SystemMenu;
+class TouchGame;
 class Transitions;
 
 struct EngineOptions {
@@ -112,9 +122,19 @@ class Engine : public PlatformHandler {
   vellum::Input& Input() { return *input_; }
   vellum::SystemMenu& SystemMenu() { return *systemMenu_; }
   vellum::QuickButtons& QuickButtons() { return *quickButtons_; }
+  vellum::Backlog& Backlog() { return *backlog_; }
   vellum::BacklogView& BacklogView() { return *backlogView_; }
   vellum::Choices& Choices() { return *choices_; }
-  vellum::SaveDialog& SaveDialog() { return *saveDialog_; }
+  vellum::Objects& Objects() { return *objects_; }
+  vellum::ScreenEffects& ScreenEffects() { return *screenEffects_; }
+  vellum::SystemData& SystemData() { return *systemData_; }
+  vellum::SaveLoadDialog& SaveLoadDialog() { return *saveLoadDialog_; }
+  vellum::CgViewer& CgViewer() { return *cgViewer_; }
+  vellum::Recollection& Recollection() { return *recollection_; }
+  vellum::SelectionTree& SelectionTree() { return *selectionTree_; }
+  vellum::MapMode& MapMode() { return *mapMode_; }
+  vellum::TouchGame& TouchGame() { return *touchGame_; }
+  vellum::StaffRoll& StaffRoll() { return *staffRoll_; }
   // The input side of the extra mode numbered as EngineMode.
   ModeInput& Mode(int engineMode);
 
@@ -162,9 +182,19 @@ class Engine : public PlatformHandler {
   std::unique_ptr<vellum::Input> input_;
   std::unique_ptr<vellum::SystemMenu> systemMenu_;
   std::unique_ptr<vellum::QuickButtons> quickButtons_;
+  std::unique_ptr<vellum::Backlog> backlog_;
   std::unique_ptr<vellum::BacklogView> backlogView_;
   std::unique_ptr<vellum::Choices> choices_;
-  std::unique_ptr<vellum::SaveDialog> saveDialog_;
+  std::unique_ptr<vellum::Objects> objects_;
+  std::unique_ptr<vellum::ScreenEffects> screenEffects_;
+  std::unique_ptr<vellum::SystemData> systemData_;
+  std::unique_ptr<vellum::SaveLoadDialog> saveLoadDialog_;
+  std::unique_ptr<vellum::CgViewer> cgViewer_;
+  std::unique_ptr<vellum::Recollection> recollection_;
+  std::unique_ptr<vellum::SelectionTree> selectionTree_;
+  std::unique_ptr<vellum::MapMode> mapMode_;
+  std::unique_ptr<vellum::TouchGame> touchGame_;
+  std::unique_ptr<vellum::StaffRoll> staffRoll_;
   std::unique_ptr<ModeInput> noMode_;
 
   std::vector<MessageRecord> messages_;

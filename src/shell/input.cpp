@@ -1,7 +1,8 @@
 #include "shell/input.h"
 
 #include "modes/mode_input.h"
-#include "persist/save_dialog.h"
+#include "modes/selection_tree.h"
+#include "persist/save_load_dialog.h"
 #include "script/choices.h"
 #include "shell/engine.h"
 #include "sound/sound.h"
@@ -153,7 +154,7 @@ void Input::PBMouseMove(int x, int y) {
       engine_.Choices().ClickMapHover(x, y);
       break;
     case 6:
-      engine_.Mode(6).Hover(x, y);  // the selection tree waits like a choice
+      engine_.SelectionTree().Hover(x, y);  // the selection tree waits like a choice
       break;
     default:
       break;
@@ -256,19 +257,19 @@ void Input::FormKeyPress(char key) {
     case 'l':
       if (v.S(0) <= 1 && run.EngineMode == 0) {
         engine_.Sound().PlayNamedSound("SSE06");
-        engine_.SaveDialog().Open(false);
+        engine_.SaveLoadDialog().Open(false);
       }
       break;
     case 'S':
     case 's':
       if (v.S(0) <= 0 && run.EngineMode == 0) {
         engine_.Sound().PlayNamedSound("SSE05");
-        engine_.SaveDialog().Open(true);
+        engine_.SaveLoadDialog().Open(true);
       }
       break;
     case 'Q':
     case 'q':
-      if (v.S(0) <= 0 && run.EngineMode == 0) engine_.SaveDialog().QuickSave();
+      if (v.S(0) <= 0 && run.EngineMode == 0) engine_.SaveLoadDialog().QuickSave();
       break;
     case 'W':
     case 'w':

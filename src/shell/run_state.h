@@ -35,6 +35,7 @@ struct RunState {
   bool SoundDevicePresent = false;
   int IdlePasses = 0;
   int TimerTicks = 0;
+  int ReplayFlag = 0;       // 0 none, 1 CG-viewer scene replay, 2 recollection
 };
 
 }  // namespace vellum

@@ -1,5 +1,7 @@
 #include "sound/sound.h"
 
+#include "script/interpreter.h"
+
 #include <cstdio>
 
 #include "common/json_writer.h"
@@ -138,7 +140,8 @@ void Sound::StopVoice() {
 bool Sound::IsVoicePlaying() const { return deviceOpen_ && mixer_.IsPlaying(kVoiceChannel); }
 
 void Sound::ReplayLastVoice() {
-  if (!LastVoice.empty()) PlaySound(LastVoice);
+  const std::string& voice = engine_.Interpreter().LastVoice;
+  if (!voice.empty()) PlaySound(voice);
 }
 
 void Sound::PlayMusic(int track) {

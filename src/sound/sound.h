@@ -83,8 +83,6 @@ class Sound {
   void StopAnimationSound();
   void StopAnimationStream();
 
-  // The name (CP932) of the last voice of a voice tag or cv command.
-  std::string LastVoice;
 
   // Music state for the tests and the dump.
   int MusicVolume() const { return musicVolume_; }

@@ -21,8 +21,11 @@ class SystemMenu {
   // Input while a prompt is open (arrives with the prompts).
   void PromptClick(MouseButton) {}
   void PromptPointerMove(int, int) {}
-  // S000 and S028 steer the menu bar (arrives with the menu bar).
-  void RefreshMenuBar() {}
+  // Sets the enabled state of the menu bar from S000, S028 and MenuLocked;
+  // called whenever a script assigns S000 or S028 (arrives with the menu bar).
+  void UpdateMenuBar() {}
+  // The name-entry dialog, modal (arrives with the dialog).
+  void OpenNameEntry() {}
 
  private:
   Engine& engine_;

@@ -314,12 +314,13 @@ int SdlPlatform::OpenAudio(AudioSource* source) {
     audioSource_ = source;
     SDL_UnlockAudioDevice(audioDevice_);
     SDL_PauseAudioDevice(audioDevice_, 0);
-    return have.freq;
+    audioRate_ = have.freq;
+    return audioRate_;
   }
   SDL_LockAudioDevice(audioDevice_);
   audioSource_ = source;
   SDL_UnlockAudioDevice(audioDevice_);
-  return 44100;
+  return audioRate_;
 }
 
 void SdlPlatform::CloseAudio() {

@@ -69,6 +69,7 @@ class SdlPlatform : public Platform {
   SDL_Texture* texture_ = nullptr;
   SDL_AudioDeviceID audioDevice_ = 0;
   AudioSource* audioSource_ = nullptr;
+  int audioRate_ = 0;
   uint64_t startTicks_ = 0;
   uint64_t nextTick_ = kTimerPeriodMs;
   bool finished_ = false;

@@ -8,6 +8,7 @@
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
 #include "platform/headless/headless_platform.h"
+#include "script/interpreter.h"
 #include "shell/engine.h"
 #include "sound/ogg_vorbis.h"
 #include "sound/riff_wave.h"
@@ -67,6 +68,7 @@ class SoundFixture {
   vellum::Engine& Engine() { return *engine_; }
   vellum::Sound& Sound() { return engine_->Sound(); }
   vellum::Settings& Settings() { return engine_->Settings(); }
+  vellum::Interpreter& Interpreter() { return engine_->Interpreter(); }
   ChannelInfo Channel(int c) { return Sound().Mixer().Info(c); }
   // Lets virtual time pass (the headless output mixes meanwhile).
   void Wait(uint64_t ms) { platform_->SleepUntil(platform_->NowMs() + ms); }
@@ -153,7 +155,7 @@ TEST(SoundPart, VoicesEndOrAreStopped) {
   EXPECT_TRUE(f.Sound().IsVoicePlaying());
   f.Wait(60);
   EXPECT_FALSE(f.Sound().IsVoicePlaying());
-  f.Sound().LastVoice = "MALE";
+  f.Interpreter().LastVoice = "MALE";
   f.Sound().ReplayLastVoice();
   EXPECT_TRUE(f.Sound().IsVoicePlaying());
   f.Sound().StopVoice();

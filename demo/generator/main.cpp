@@ -1,0 +1,148 @@
+// demo_assets: draws and synthesises every picture and sound of the demo
+// game and writes the archives the player reads.
+//
+//   demo_assets OUT_DIR
+//   demo_assets --preview DIR
+//
+// OUT_DIR receives the archives. --preview writes every picture as PNG and
+// every sound as WAVE, for looking and listening while making them.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "common/file_io.h"
+#include "graphics/picture_encoder.h"
+#include "graphics/png_io.h"
+#include "jpeg_writer.h"
+#include "pictures.h"
+#include "sound/ogg_vorbis.h"
+#include "sound/riff_wave.h"
+#include "sound/wady_encoder.h"
+#include "sounds.h"
+#include "wave_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vellum::ArchiveEntry;
+using vellum::Bytes;
+
+std::string Upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  return s;
+}
+
+// The delta-table multiplier for the music. The coder's own search settles
+// on 5 or 6 for these soft tracks; naming it spares the search at every build.
+constexpr int kMusicScale = 6;
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "demo_assets: %s\n", message.c_str());
+  return false;
+}
+
+bool WriteArchive(const fs::path& path, const std::vector<ArchiveEntry>& entries) {
+  std::string error;
+  Bytes archive = vellum::BuildDataArchive(entries, vellum::kDefaultDataNameLength, &error);
+  if (archive.empty()) return Fail(path.string() + ": " + error);
+  if (!vellum::WriteFileAtomic(path, archive, &error)) return Fail(error);
+  return true;
+}
+
+bool WriteFile(const fs::path& path, const Bytes& data) {
+  std::string error;
+  if (!vellum::WriteFileAtomic(path, data, &error)) return Fail(error);
+  return true;
+}
+
+bool BuildPictures(const fs::path& out) {
+  std::vector<ArchiveEntry> packed, jpeg;
+  for (const demo::NamedPicture& p : demo::DemoPictures()) {
+    if (p.store == demo::PictureStore::Jpeg) {
+      jpeg.push_back({Upper(p.name), demo::EncodeJpeg(p.picture)});
+    } else {
+      packed.push_back({Upper(p.name), vellum::EncodePackedPicture(p.picture)});
+    }
+  }
+  return WriteArchive(out / "vg_gra.vlm", packed) && WriteArchive(out / "vg_gjp.vlm", jpeg);
+}
+
+bool BuildSounds(const fs::path& out) {
+  std::vector<ArchiveEntry> effects, music, ogg, wave;
+  for (const auto& family : {demo::InterfaceSounds(), demo::StoryEffects()}) {
+    for (const demo::NamedSound& s : family) {
+      std::optional<Bytes> entry = vellum::EncodeWadyBlockEntry(s.pcm);
+      if (!entry) return Fail("the block coder refused " + s.name);
+      effects.push_back({s.name, std::move(*entry)});
+    }
+  }
+  for (const demo::MusicTrack& m : demo::MusicTracks()) {
+    vellum::StreamEncodeOptions options;
+    options.loopStartFrame = uint32_t(m.loopStartFrame);
+    options.scale = kMusicScale;
+    std::optional<Bytes> entry = vellum::EncodeWadyStreamEntry(m.pcm, options);
+    if (!entry) return Fail("the stream coder refused " + m.name);
+    music.push_back({m.name, std::move(*entry)});
+  }
+  for (const demo::VoiceClip& v : demo::VoiceClips()) {
+    switch (v.format) {
+      case demo::VoiceFormat::Ogg: {
+        std::optional<Bytes> stream = vellum::EncodeOggVorbis(v.pcm);
+        if (!stream) return Fail("the Vorbis encoder refused " + v.name);
+        ogg.push_back({v.name, std::move(*stream)});
+        break;
+      }
+      case demo::VoiceFormat::WavePcm:
+        wave.push_back({v.name, vellum::EncodeWaveFile(v.pcm)});
+        break;
+      case demo::VoiceFormat::WaveAdpcm:
+        wave.push_back({v.name, demo::EncodeWaveImaAdpcm(v.pcm)});
+        break;
+    }
+  }
+  return WriteArchive(out / "vg_se0.vlm", effects) && WriteArchive(out / "vg_bgm.vlm", music) &&
+         WriteArchive(out / "vg_ogg1.vlm", ogg) && WriteArchive(out / "vg_wav1.vlm", wave);
+}
+
+bool WritePreview(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  for (const demo::NamedPicture& p : demo::DemoPictures()) {
+    if (!WriteFile(dir / (p.name + ".png"), vellum::EncodePng(p.picture))) return false;
+  }
+  for (const auto& family : {demo::InterfaceSounds(), demo::StoryEffects()}) {
+    for (const demo::NamedSound& s : family) {
+      if (!WriteFile(dir / (s.name + ".wav"), vellum::EncodeWaveFile(s.pcm))) return false;
+    }
+  }
+  for (const demo::MusicTrack& m : demo::MusicTracks()) {
+    if (!WriteFile(dir / (m.name + ".wav"), vellum::EncodeWaveFile(m.pcm))) return false;
+  }
+  for (const demo::VoiceClip& v : demo::VoiceClips()) {
+    if (!WriteFile(dir / (v.name + ".wav"), vellum::EncodeWaveFile(v.pcm))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--preview") return WritePreview(argv[2]) ? 0 : 1;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: demo_assets OUT_DIR | --preview DIR\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) {
+    Fail(out.string() + ": " + ec.message());
+    return 1;
+  }
+  return BuildPictures(out) && BuildSounds(out) ? 0 : 1;
+}

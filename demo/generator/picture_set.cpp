@@ -1,0 +1,48 @@
+// The demo's picture list: names as the scripts use them.
+#include "pictures.h"
+
+namespace demo {
+
+std::vector<NamedPicture> DemoPictures() {
+  using S = PictureStore;
+  std::vector<NamedPicture> out;
+  auto add = [&](std::string name, S store, Picture p) {
+    out.push_back({std::move(name), store, std::move(p)});
+  };
+  // What the engine loads at start-up.
+  add("sys_tw", S::Packed, DrawWindowFrame());
+  add("sys_sw", S::Packed, DrawChoiceButton(false));
+  add("sys_sw2", S::Packed, DrawChoiceButton(true));
+  add("sys_qbtn", S::Packed, DrawQuickButtons());
+  add("sys_clickw", S::Packed, DrawClickIcon());
+  add("sys_gaiji", S::Packed, DrawGaiji());
+  add("AUTO_BAR", S::Packed, DrawAutoBar());
+  add("AUTO_CR", S::Packed, DrawAutoCursor());
+  add("sys_m1btn", S::Packed, DrawMenuButton());
+  add("sys_empty", S::Packed, DrawEmptyThumbnail());
+  // Backgrounds: flat-coloured ones packed, photographic ones as JPEG.
+  add("A_TITLE", S::Jpeg, DrawTitleSky());
+  add("A_STREET", S::Packed, DrawDuskStreet());
+  add("A_RIVER", S::Jpeg, DrawRiverside());
+  add("A_MAP", S::Packed, DrawTownMap());
+  add("A_HILL", S::Jpeg, DrawHillObservatory());
+  add("A_SEA", S::Jpeg, DrawSeaLighthouse());
+  add("A_DOME", S::Packed, DrawPlanetarium());
+  // Characters, two expressions each: 1 calm, 2 bright.
+  struct Cast {
+    const char* name;
+    Character who;
+  };
+  for (Cast cast : {Cast{"KOHARU", Character::Koharu}, Cast{"AKARI", Character::Akari},
+                    Cast{"MINATO", Character::Minato}, Cast{"KANCHO", Character::Director}}) {
+    for (int e = 1; e <= 2; ++e) {
+      CharacterPicture p = DrawCharacter(cast.who, e == 1 ? Expression::Calm : Expression::Bright);
+      std::string base = std::string("_") + cast.name + char('0' + e);
+      add("B" + base, S::Packed, std::move(p.colour));
+      add("M" + base, S::Packed, std::move(p.mask));
+    }
+  }
+  return out;
+}
+
+}  // namespace demo

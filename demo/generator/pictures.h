@@ -1,0 +1,101 @@
+// The demo game's pictures, one function per family. Each returns the
+// picture exactly as the engine loads it by name: sheets hold their masks
+// beside or below the colour, as the engine reads them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "graphics/picture.h"
+
+namespace demo {
+
+using vellum::Picture;
+
+// The picture area.
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// sys_tw: the message window, colour rows above mask rows.
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 136;
+// sys_sw / sys_sw2: one choice button, colour left and mask right. A row of
+// the choice box is 42 pixels high; the button's last rows are clear, so
+// that the buttons stand apart.
+constexpr int kChoiceWidth = 400;
+constexpr int kChoiceHeight = 42;
+// sys_qbtn: four cells of the quick-button panel side by side (normal look,
+// mask, look under the pointer, pressed look).
+constexpr int kQuickPanelWidth = 136;
+constexpr int kQuickPanelHeight = 152;
+// sys_clickw: eight frames of the click-wait icon side by side, masks below.
+constexpr int kClickIconSize = 24;
+constexpr int kClickIconFrames = 8;
+// sys_gaiji: a row of symbol cells, masks below.
+constexpr int kGaijiCell = 24;
+constexpr int kGaijiCells = 8;
+// AUTO_BAR and AUTO_CR: the auto-play speed bar and its cursor.
+constexpr int kAutoBarWidth = 160;
+constexpr int kAutoBarHeight = 16;
+constexpr int kAutoCursorSize = 16;
+// sys_m1btn: a menu button, normal and lit side by side.
+constexpr int kMenuButtonWidth = 96;
+constexpr int kMenuButtonHeight = 32;
+// sys_empty: the thumbnail of an empty save slot.
+constexpr int kThumbnailWidth = 160;
+constexpr int kThumbnailHeight = 120;
+// Character pictures: the character slots start at this size, and with it
+// four characters side by side at x-centres 100, 300, 500, 700 just fit.
+constexpr int kCharacterWidth = 200;
+constexpr int kCharacterHeight = 600;
+
+Picture DrawWindowFrame();                   // sys_tw
+Picture DrawChoiceButton(bool highlighted);  // sys_sw, sys_sw2
+Picture DrawQuickButtons();                  // sys_qbtn
+Picture DrawClickIcon();                     // sys_clickw
+Picture DrawGaiji();                         // sys_gaiji
+Picture DrawAutoBar();                       // AUTO_BAR
+Picture DrawAutoCursor();                    // AUTO_CR
+Picture DrawMenuButton();                    // sys_m1btn
+Picture DrawEmptyThumbnail();                // sys_empty
+
+// Backgrounds, 800 x 600.
+Picture DrawTitleSky();         // the title: a starry sky over the town
+Picture DrawDuskStreet();       // the shopping street at dusk
+Picture DrawRiverside();        // the river on a summer afternoon
+Picture DrawTownMap();          // the map of the town (the click map)
+Picture DrawHillObservatory();  // the old observatory on the hill at night
+Picture DrawSeaLighthouse();    // the lighthouse by the sea at night
+Picture DrawPlanetarium();      // inside the planetarium dome
+
+// A character picture and its mask (same size).
+struct CharacterPicture {
+  Picture colour;
+  Picture mask;
+};
+
+enum class Character { Koharu, Akari, Minato, Director };
+enum class Expression { Calm, Bright };
+
+CharacterPicture DrawCharacter(Character who, Expression expression);
+
+// Which picture set an entry goes to: the packed pictures of vg_gra.vlm,
+// or the JPEG set (vg_gjp.vlm) for photographic backgrounds.
+enum class PictureStore { Packed, Jpeg };
+
+struct NamedPicture {
+  std::string name;  // as scripts and the engine ask for it
+  PictureStore store;
+  Picture picture;
+};
+
+// Every picture of the demo. Character pictures come with their masks
+// (named with M in place of the first letter).
+std::vector<NamedPicture> DemoPictures();
+
+// Stacks `mask` under `colour` (sys_tw, sys_clickw) or puts it to the right
+// (sys_sw): the two sheet layouts of the engine.
+Picture StackBelow(const Picture& colour, const Picture& mask);
+Picture SideBySide(const Picture& colour, const Picture& mask);
+
+}  // namespace demo

@@ -1,0 +1,16 @@
+#include "graphics/objects.h"
+
+#include "shell/engine.h"
+
+namespace vellum {
+
+// Objects, parts and movies arrive with their feature.
+void Objects::ObjectCommand(std::string_view) {}
+void Objects::LoadParts(std::string_view) {}
+void Objects::PutPart(std::string_view) {}
+void Objects::ShowDirect(std::string_view) {}
+void Objects::BackgroundAnimation(std::string_view) {}
+void Objects::PlayMovie(std::string_view) {}
+void Objects::PlayMovieDoubled(std::string_view) {}
+
+}  // namespace vellum

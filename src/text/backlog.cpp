@@ -1,0 +1,80 @@
+#include "text/backlog.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/json_writer.h"
+#include "common/text_encoding.h"
+#include "graphics/scene.h"
+#include "shell/engine.h"
+#include "text/message_window.h"
+
+namespace vellum {
+
+Backlog::Backlog(Engine& engine) : engine_(engine) {}
+
+void Backlog::Clear() {
+  log_.fill(0);
+  lineCount_ = 0;
+  writePos_ = 0;
+}
+
+void Backlog::AppendText(std::string_view bytes) {
+  // The line being written starts at lineCount_ * 70 and keeps its last
+  // byte for the NUL.
+  const int lineEnd = lineCount_ * kLineSize + kLineSize - 1;
+  if (writePos_ + int(bytes.size()) > lineEnd) return;
+  std::memcpy(log_.data() + writePos_, bytes.data(), bytes.size());
+  writePos_ += int(bytes.size());
+}
+
+void Backlog::NewBacklogLine() {
+  log_[size_t(writePos_)] = 0;
+  if (lineCount_ < kLines) {
+    ++lineCount_;
+  } else {
+    // Lines 1..200 move up one line; the oldest is dropped.
+    std::memmove(log_.data(), log_.data() + kLineSize, size_t(kLines) * kLineSize);
+  }
+  writePos_ = lineCount_ * kLineSize;
+  // The new line starts empty, whatever an older line left there.
+  std::memset(log_.data() + writePos_, 0, kLineSize);
+}
+
+std::string_view Backlog::Line(int index) const {
+  if (index < 0 || index > lineCount_) return {};
+  const char* start = reinterpret_cast<const char*>(log_.data()) + size_t(index) * kLineSize;
+  return std::string_view(start, strnlen(start, kLineSize));
+}
+
+void Backlog::AddPageVoice(std::string_view name) {
+  // The page's voice field holds 255 bytes and its NUL; a name that would
+  // not fit is left out.
+  if (pageVoices_.size() + name.size() + 1 > kPageVoicesSize - 1) return;
+  pageVoices_.append(name);
+  pageVoices_.push_back(' ');
+}
+
+void Backlog::PageSnapshot() {
+  Page& page = pages_[size_t(pageCount_ % kPages)];
+  const PageGrid& grid = engine_.MessageWindow().Page();
+  std::copy(grid.Chars().begin(), grid.Chars().end(), page.chars.begin());
+  const Scene& scene = engine_.Scene();
+  page.pictureNames =
+      (scene.BackgroundName + "," + scene.CharacterText).substr(0, kPageNamesSize - 1);
+  page.s023 = engine_.Vars().S(23);
+  page.fullScreen = engine_.Vars().S(150);
+  page.voices = std::move(pageVoices_);
+  pageVoices_.clear();
+  ++pageCount_;
+}
+
+void Backlog::WriteDump(JsonWriter& json) const {
+  json.Key("backlog");
+  json.BeginArray();
+  for (int i = 0; i < lineCount_; ++i) json.String(Cp932ToUtf8Lossy(Line(i)));
+  if (!Line(lineCount_).empty()) json.String(Cp932ToUtf8Lossy(Line(lineCount_)));
+  json.EndArray();
+}
+
+}  // namespace vellum

@@ -1,0 +1,406 @@
+// The demo game as the build leaves it: every picture the engine loads by
+// name is there at its size, every name the scripts use is in the archives,
+// the sounds decode and are not silent, and a second build gives the same
+// bytes.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/archives.h"
+#include "archive/script_text.h"
+#include "common/text_encoding.h"
+#include "e2e/harness.h"
+#include "graphics/picture_loader.h"
+#include "script/command_table.h"
+#include "sound/ogg_vorbis.h"
+#include "sound/riff_wave.h"
+#include "sound/wady_decoder.h"
+
+namespace e2e {
+namespace {
+
+using vellum::ArchiveId;
+using vellum::Archives;
+using vellum::Bytes;
+
+const fs::path kDemoDir = VELLUM_DEMO_DIR;
+
+bool DemoBuilt() { return fs::exists(kDemoDir / "vg_data.vlm"); }
+
+#define SKIP_WITHOUT_DEMO() \
+  if (!DemoBuilt()) GTEST_SKIP() << "the demo game is not built (VELLUM_DEMO=OFF)"
+
+Archives OpenDemo() {
+  Archives a;
+  a.OpenScriptArchives(kDemoDir);
+  a.OpenDataArchives(kDemoDir, "NULL");
+  return a;
+}
+
+struct Script {
+  std::string name;
+  std::vector<std::string> lines;  // CP932, without their NULs
+};
+
+std::vector<Script> ReadScripts(const Archives& a) {
+  std::vector<Script> out;
+  const vellum::ArchiveSet& set = a.Set(ArchiveId::Scripts);
+  for (size_t i = 0; i < set.names.size(); ++i) {
+    Bytes bytes;
+    EXPECT_TRUE(set.ReadEntry(int(i), bytes));
+    vellum::NegateScriptBytes(bytes);
+    Script s{set.names[i], {}};
+    std::string line;
+    for (uint8_t b : bytes) {
+      if (b == 0) {
+        s.lines.push_back(line);
+        line.clear();
+      } else {
+        line += char(b);
+      }
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  return s;
+}
+
+// A picture name as the engine parses it: up to a blank, comma or "]".
+std::string PictureName(std::string_view text) {
+  size_t end = text.find_first_of(" ,]");
+  return std::string(text.substr(0, end));
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find(sep, start);
+    out.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return out;
+    start = end + 1;
+  }
+}
+
+bool IsVoiceSet(ArchiveId id) {
+  return (id >= ArchiveId::Voice1 && id <= ArchiveId::Voice5) ||
+         (id >= ArchiveId::Ogg1 && id <= ArchiveId::Ogg3);
+}
+
+bool IsEffectSet(ArchiveId id) { return id >= ArchiveId::Effects0 && id <= ArchiveId::Effects2; }
+
+// Checks one script's names against the archives. `where` names the line
+// in failure messages.
+class ScriptChecker {
+ public:
+  ScriptChecker(const Archives& a, const std::vector<Script>& scripts) : a_(a), scripts_(scripts) {}
+
+  void Check(const Script& s) {
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+      where_ =
+          s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(s.lines[i]);
+      const std::string& line = s.lines[i];
+      if (!line.empty() && (line[0] == '*' || line[0] == '@')) {
+        CheckCommand(s, i);
+      } else if (!line.empty() && std::string(";:!{}>\\~+=").find(line[0]) == std::string::npos) {
+        CheckTextLine(line);
+      }
+    }
+  }
+
+ private:
+  void Picture(const std::string& name, int width = 0, int height = 0) {
+    vellum::Picture p;
+    if (!vellum::LoadPicture(a_, name, p)) {
+      ADD_FAILURE() << where_ << ": no picture " << name;
+      return;
+    }
+    if (width) {
+      EXPECT_EQ(p.Width(), width) << where_ << ": " << name;
+      EXPECT_EQ(p.Height(), height) << where_ << ": " << name;
+    }
+  }
+
+  // A character picture and its mask (M in place of the first letter), of one size.
+  void Character(const std::string& name) {
+    vellum::Picture colour, mask;
+    std::string maskName = "M" + name.substr(1);
+    ASSERT_TRUE(vellum::LoadPicture(a_, name, colour)) << where_ << ": no picture " << name;
+    ASSERT_TRUE(vellum::LoadPicture(a_, maskName, mask)) << where_ << ": no mask " << maskName;
+    EXPECT_EQ(colour.Width(), mask.Width()) << where_;
+    EXPECT_EQ(colour.Height(), mask.Height()) << where_;
+  }
+
+  void ShowGraphic(const std::string& text) {
+    std::string name = PictureName(text);
+    ASSERT_FALSE(name.empty()) << where_;
+    switch (name[0]) {
+      case 'A':
+      case 'a':
+        Picture(name, 800, 600);
+        break;
+      case 'B':
+      case 'b':
+        Character(name);
+        break;
+      case 'S':
+      case 's':
+        ASSERT_EQ(name.size(), 4u) << where_;
+        for (char d : name.substr(1)) {
+          EXPECT_NE(std::string("0123456789abcdefgABCDEFG").find(d), std::string::npos)
+              << where_ << ": colour digit " << d;
+        }
+        break;
+      default:
+        ADD_FAILURE() << where_ << ": " << name << " is neither background, character nor colour";
+    }
+  }
+
+  void Sound(const std::string& name, bool voice) {
+    vellum::EntryRef ref = a_.FindSound(Upper(name), {});
+    ASSERT_TRUE(ref.Found()) << where_ << ": no sound " << name;
+    EXPECT_TRUE(voice ? IsVoiceSet(ref.archive) : IsEffectSet(ref.archive))
+        << where_ << ": " << name << " is in the wrong kind of archive";
+  }
+
+  void ScriptEntry(const std::string& argument) {
+    std::string name = argument.substr(0, argument.find_first_of(" :"));
+    EXPECT_TRUE(a_.FindScript(name).Found()) << where_ << ": no script " << name;
+  }
+
+  // The answer lines of a choice list or click map, up to the closing "}".
+  int Answers(const std::vector<std::string>& lines, size_t from) {
+    int count = 0;
+    for (size_t k = from + 1; k < lines.size(); ++k) {
+      if (lines[k].starts_with("}")) return count;
+      if (lines[k].starts_with("{")) ++count;
+    }
+    ADD_FAILURE() << where_ << ": no closing line";
+    return count;
+  }
+
+  void CheckCommand(const Script& s, size_t i) {
+    const std::string& line = s.lines[i];
+    std::optional<vellum::Command> command = vellum::MatchCommand(std::string_view(line).substr(1));
+    ASSERT_TRUE(command.has_value()) << where_ << ": no such command";
+    const size_t offset = size_t(vellum::GetCommandInfo(*command).argumentOffset);
+    const std::string argument = offset && offset <= line.size() ? line.substr(offset) : "";
+    using C = vellum::Command;
+    switch (*command) {
+      case C::Gra:
+      case C::Grb:
+        ShowGraphic(argument);
+        break;
+      case C::Spr:
+        for (const std::string& field : Split(Upper(argument), ',')) {
+          if (!field.empty() && field != "-" && !std::isdigit(uint8_t(field[0]))) Character(field);
+        }
+        break;
+      case C::Cv:
+        Sound(argument, true);
+        break;
+      case C::Se:
+      case C::SeLoop:
+        Sound(argument, false);
+        break;
+      case C::Music: {
+        int n = std::stoi(argument);
+        if (n > 0) {
+          EXPECT_TRUE(a_.FindMusic(n).Found()) << where_ << ": no track " << n;
+        }
+        break;
+      }
+      case C::Chain:
+      case C::Call:
+        ScriptEntry(argument);
+        break;
+      case C::Select:
+        EXPECT_GE(Answers(s.lines, i), 1) << where_;
+        break;
+      case C::ClickMap: {
+        EXPECT_GE(Answers(s.lines, i), 1) << where_;
+        ClickMap(argument);
+        break;
+      }
+      case C::Switch:
+        if (!argument.empty()) {
+          bool closed = false;
+          for (size_t k = i + 1; k < s.lines.size(); ++k) closed |= s.lines[k] == "}:" + argument;
+          EXPECT_TRUE(closed) << where_ << ": no line }:" << argument;
+        }
+        break;
+      case C::Cjmp: {
+        // Branches opened by lines that are exactly "{", closed by exactly "}".
+        size_t k = i + 1;
+        for (; k < s.lines.size() && !s.lines[k].starts_with("}"); ++k) {
+          if (s.lines[k].starts_with("{")) {
+            EXPECT_EQ(s.lines[k], "{") << where_;
+          }
+        }
+        ASSERT_LT(k, s.lines.size()) << where_ << ": no closing line";
+        EXPECT_EQ(s.lines[k], "}") << where_;
+        break;
+      }
+      case C::Go: {
+        bool found = false;
+        for (const std::string& l : s.lines) found |= Upper(l) == ":" + Upper(argument);
+        EXPECT_TRUE(found) << where_ << ": no label";
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // "map": a line ":" + name, the entry count, then "text,x1,y1,x2,y2" lines.
+  void ClickMap(const std::string& name) {
+    const Script* map = nullptr;
+    for (const auto& s : scripts_) {
+      if (s.name == "MAP") map = &s;
+    }
+    ASSERT_NE(map, nullptr) << where_ << ": no data script map";
+    for (size_t k = 0; k + 1 < map->lines.size(); ++k) {
+      if (Upper(map->lines[k]) != ":" + Upper(name)) continue;
+      int count = std::stoi(map->lines[k + 1]);
+      ASSERT_GE(count, 1) << where_;
+      ASSERT_LE(k + 2 + size_t(count), map->lines.size()) << where_;
+      for (int e = 0; e < count; ++e) {
+        std::vector<std::string> fields = Split(map->lines[k + 2 + size_t(e)], ',');
+        ASSERT_EQ(fields.size(), 5u) << where_ << ": map entry " << e;
+        for (int f = 1; f <= 4; ++f) {
+          int v = std::stoi(fields[size_t(f)]);
+          EXPECT_TRUE(v >= 0 && v < (f % 2 ? 800 : 600)) << where_ << ": map entry " << e;
+        }
+      }
+      return;
+    }
+    ADD_FAILURE() << where_ << ": map has no :" << name;
+  }
+
+  // Inline tags that name pictures or voices.
+  void CheckTextLine(const std::string& line) {
+    for (size_t p = line.find('['); p != std::string::npos; p = line.find('[', p + 1)) {
+      std::string_view rest = std::string_view(line).substr(p + 1);
+      std::optional<vellum::InlineTag> tag = vellum::MatchInlineTag(rest);
+      if (!tag) continue;
+      std::string argument(rest.substr(size_t(vellum::GetInlineTagInfo(*tag).argumentOffset)));
+      if (*tag == vellum::InlineTag::Gra) ShowGraphic(argument);
+      if (*tag == vellum::InlineTag::Voice) Sound(argument, true);
+    }
+  }
+
+  const Archives& a_;
+  const std::vector<Script>& scripts_;
+  std::string where_;
+};
+
+TEST(DemoGame, HoldsEveryPictureTheEngineLoadsByNameAtItsSize) {
+  SKIP_WITHOUT_DEMO();
+  Archives a = OpenDemo();
+  struct Case {
+    const char* name;
+    int width, height;  // 0: any
+  } cases[] = {
+      {"sys_tw", 640, 272},   {"sys_sw", 800, 42},     {"sys_sw2", 800, 42},
+      {"sys_qbtn", 544, 152}, {"sys_clickw", 192, 48}, {"sys_empty", 160, 120},
+      {"sys_gaiji", 0, 0},    {"AUTO_BAR", 0, 0},      {"AUTO_CR", 0, 0},
+      {"sys_m1btn", 0, 0},
+  };
+  for (const Case& c : cases) {
+    vellum::Picture p;
+    ASSERT_TRUE(vellum::LoadPicture(a, c.name, p)) << c.name;
+    if (c.width) {
+      EXPECT_EQ(p.Width(), c.width) << c.name;
+      EXPECT_EQ(p.Height(), c.height) << c.name;
+    }
+  }
+  // Both picture sets are in use.
+  EXPECT_FALSE(a.Set(ArchiveId::Graphics1).Empty());
+  EXPECT_FALSE(a.Set(ArchiveId::Jpeg).Empty());
+}
+
+TEST(DemoGame, ScriptsNameOnlyWhatTheArchivesHold) {
+  SKIP_WITHOUT_DEMO();
+  Archives a = OpenDemo();
+  std::vector<Script> scripts = ReadScripts(a);
+  ASSERT_TRUE(a.FindScript("main").Found());
+  ScriptChecker checker(a, scripts);
+  for (const Script& s : scripts) checker.Check(s);
+}
+
+// The root mean square of a clip's samples.
+double Loudness(const vellum::PcmClip& clip) {
+  double sum = 0;
+  for (int16_t s : clip.samples) sum += double(s) * s;
+  return clip.samples.empty() ? 0 : std::sqrt(sum / double(clip.samples.size()));
+}
+
+TEST(DemoGame, SoundsDecodeAndAreNotSilent) {
+  SKIP_WITHOUT_DEMO();
+  Archives a = OpenDemo();
+  auto each = [&](ArchiveId id, auto decode) {
+    const vellum::ArchiveSet& set = a.Set(id);
+    ASSERT_FALSE(set.Empty()) << Archives::FileName(id);
+    for (size_t i = 0; i < set.names.size(); ++i) {
+      Bytes entry;
+      ASSERT_TRUE(set.ReadEntry(int(i), entry));
+      std::optional<vellum::PcmClip> clip = decode(vellum::ByteSpan(entry));
+      ASSERT_TRUE(clip.has_value()) << set.names[i];
+      EXPECT_GT(clip->Frames(), size_t(clip->rate / 10)) << set.names[i];
+      EXPECT_GT(Loudness(*clip), 500) << set.names[i];
+    }
+  };
+  each(ArchiveId::Effects0, vellum::DecodeWadyBlockEntry);
+  each(ArchiveId::Ogg1, vellum::DecodeOggEntry);
+  each(ArchiveId::Voice1, vellum::DecodeWaveEntry);  // PCM and IMA ADPCM
+  each(ArchiveId::Music, vellum::DecodeWadyStreamEntry);
+  for (const char* name : {"SSE01", "SSE02", "SSE05", "SSE06", "SSE07", "SSE09"}) {
+    vellum::EntryRef ref = a.FindSound(name, {});
+    ASSERT_TRUE(ref.Found()) << name;
+    EXPECT_TRUE(IsEffectSet(ref.archive)) << name;
+  }
+  // Music goes back to a point inside the track when it reaches the end.
+  const vellum::ArchiveSet& music = a.Set(ArchiveId::Music);
+  ASSERT_GE(music.names.size(), 2u);
+  for (size_t i = 0; i < music.names.size(); ++i) {
+    Bytes entry;
+    ASSERT_TRUE(music.ReadEntry(int(i), entry));
+    std::optional<vellum::WadyHeader> h = vellum::WadyHeader::Parse(entry);
+    ASSERT_TRUE(h.has_value()) << music.names[i];
+    EXPECT_GT(h->loopStart, 0u) << music.names[i];
+    EXPECT_LT(h->loopStart, h->codedLength) << music.names[i];
+  }
+  EXPECT_TRUE(a.FindMusic(1).Found());
+  EXPECT_TRUE(a.FindMusic(2).Found());
+}
+
+#ifdef DEMO_ASSETS_BIN
+TEST(DemoGame, ASecondBuildGivesTheSameBytes) {
+  SKIP_WITHOUT_DEMO();
+  TempDir again;
+  RunResult r = e2e::Run(DEMO_ASSETS_BIN, {again.Path().string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int compared = 0;
+  for (const auto& file : fs::directory_iterator(again.Path())) {
+    EXPECT_EQ(ReadText(file.path()), ReadText(kDemoDir / file.path().filename()))
+        << file.path().filename();
+    ++compared;
+  }
+  EXPECT_GE(compared, 6);
+}
+#endif
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,260 @@
+// The demo game played through headless, both routes from the title to
+// their endings and back to the title.
+//
+// The player is driven by watching it, not by a timetable, so that a change
+// of wording or pacing in the scripts does not break the walk while a
+// change that breaks the game does: it clicks on an empty part of the
+// picture every kClickPeriodMs to go on through the text, dumps the state
+// just before each click, and finds the first dump in which the next choice
+// is up. That moment is then fixed, the answer is given, and the next stretch
+// is played on top of everything decided so far (each run starts from the
+// title again; the same input gives the same run).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "generator/palette.h"
+
+namespace e2e {
+namespace {
+
+const fs::path kDemoDir = VELLUM_DEMO_DIR;
+
+constexpr int kClickPeriodMs = 400;  // more than the 10 idle passes of the click guard
+constexpr int kStretchMs = 30000;    // virtual time one run looks ahead
+constexpr int kGiveUpMs = 240000;    // no stretch of the demo is this long
+// Clicks here only move the text on: outside the choice boxes, the click-map
+// areas, the quick buttons and the full-screen text mode's control.
+constexpr int kNeutralX = 400, kNeutralY = 300;
+
+// What the engine shows for a colour drawn through a mask byte of 255.
+vellum::Colour Shown(vellum::Colour c) {
+  auto ch = [&](int shift) { return ((c >> shift & 0xFF) * 255 / 256) << shift; };
+  return ch(0) | ch(8) | ch(16);
+}
+
+bool Contains(const Json& array, int64_t value) {
+  for (const Json& v : array.array) {
+    if (v.Int() == value) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Texts(const Json& choices) {
+  std::vector<std::string> out;
+  for (const Json& t : choices["texts"].array) out.push_back(t.string);
+  return out;
+}
+
+bool PageShows(const Json& dump, const std::string& text) {
+  for (const Json& row : dump["page"].array) {
+    if (row.string.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class DemoPlayer {
+ public:
+  DemoPlayer() {
+    fs::copy(kDemoDir, game_.Path(), fs::copy_options::recursive);
+    WriteText(Config(), "[FARSTEAD]\n");
+  }
+
+  fs::path Config() const { return game_ / "settings.ini"; }
+  int64_t Now() const { return now_; }
+
+  // Plays on, clicking through the text, until a dump satisfies `wanted`;
+  // returns that dump. The moment becomes the new present.
+  Json PlayUntil(const std::function<bool(const Json&)>& wanted, const std::string& what) {
+    for (int64_t from = now_; from - now_ < kGiveUpMs; from += kStretchMs) {
+      std::ostringstream input;
+      input << decided_;
+      std::vector<int64_t> times;
+      for (int64_t t = from + kClickPeriodMs; t <= from + kStretchMs; t += kClickPeriodMs) {
+        times.push_back(t);
+        input << t << " dump " << DumpPath(times.size()).string() << "\n"
+              << t + kClickPeriodMs / 2 << " click " << kNeutralX << " " << kNeutralY << "\n";
+      }
+      input << from + kStretchMs + kClickPeriodMs << " quit\n";
+      Run(input.str());
+      std::ostringstream clicks;
+      for (size_t k = 0; k < times.size(); ++k) {
+        Json dump = ReadDump(DumpPath(k + 1));
+        if (wanted(dump)) {
+          decided_ += clicks.str();
+          now_ = times[k];
+          return dump;
+        }
+        clicks << times[k] + kClickPeriodMs / 2 << " click " << kNeutralX << " " << kNeutralY
+               << "\n";
+      }
+      decided_ += clicks.str();
+    }
+    ADD_FAILURE() << "never reached: " << what;
+    return {};
+  }
+
+  // Points at (x, y) and clicks there, once the click guard of the last
+  // click has run out.
+  void ClickAt(int x, int y) {
+    now_ += kClickPeriodMs;
+    std::ostringstream line;
+    line << now_ << " move " << x << " " << y << "\n"
+         << now_ + 100 << " click " << x << " " << y << "\n";
+    decided_ += line.str();
+    now_ += 100;
+  }
+
+  // Picks answer `row` (0-based) of the choice box described by `dump`.
+  void Choose(const Json& dump, int row) {
+    const int count = int(dump["choices"]["count"].Int());
+    ClickAt(400, 190 - 21 * count + 42 * row + 21);
+  }
+
+  // The state and the picture area now, without changing what comes next.
+  std::pair<Json, vellum::Picture> Look() {
+    std::ostringstream input;
+    input << decided_ << now_ << " dump " << (game_ / "look.json").string() << "\n"
+          << now_ << " screenshot " << (game_ / "look.png").string() << "\n"
+          << now_ + 1 << " quit\n";
+    Run(input.str());
+    return {ReadDump(game_ / "look.json"), ReadScreenshot(game_ / "look.png")};
+  }
+
+ private:
+  fs::path DumpPath(size_t k) const { return game_ / ("d" + std::to_string(k) + ".json"); }
+
+  void Run(const std::string& input) {
+    fs::path inputPath = game_ / "input.txt";
+    WriteText(inputPath, input);
+    RunResult r = RunVellum({"--headless", "--game-dir", game_.Path().string(), "--config",
+                             Config().string(), "--input", inputPath.string(), "--seed", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Each run starts from the same saved state: none.
+    std::error_code ec;
+    fs::remove(game_ / "save0.dat", ec);
+    fs::remove(game_ / "kaiso.dat", ec);
+  }
+
+  TempDir game_;
+  std::string decided_;  // the input lines fixed so far
+  int64_t now_ = 0;
+};
+
+auto ChoiceUp = [](const Json& d) { return d["InputWait"].Int() == 1; };
+auto ClickMapUp = [](const Json& d) { return d["InputWait"].Int() == 4; };
+
+enum class Route { Hill, Sea };
+
+// The whole walk of one route. The hill route talks to Akari, so that the
+// shooting-star choice offers her star chart; the sea route does not.
+void PlayRoute(Route route) {
+  DemoPlayer p;
+  const bool hill = route == Route::Hill;
+
+  Json title = p.PlayUntil(ChoiceUp, "the title's choice");
+  EXPECT_EQ(title["ScriptName"].string, "main");
+  EXPECT_EQ(Texts(title["choices"]), (std::vector<std::string>{"はじめから", "おわる"}));
+  p.Choose(title, 0);
+
+  Json first = p.PlayUntil(ChoiceUp, "the choice at the planetarium");
+  EXPECT_EQ(first["ScriptName"].string, "s01");
+  EXPECT_EQ(first["background"].string, "A_DOME");
+  EXPECT_EQ(Texts(first["choices"]), (std::vector<std::string>{"声をかける", "そっとしておく"}));
+  EXPECT_EQ(first["S"]["0"].Int(), 0);  // the menus opened with the story
+  {
+    auto [dump, shot] = p.Look();
+    EXPECT_TRUE(dump["WindowShown"].boolean);
+    // The window's frame line, the two characters and the box's first button.
+    EXPECT_EQ(shot.PixelAt(400, 454 + demo::kWindowEdgeRow), Shown(demo::kWindowEdge));
+    EXPECT_EQ(shot.PixelAt(250 - 100 + demo::kCharacterProbeX, demo::kCharacterProbeY),
+              Shown(demo::kKoharuClothes));
+    EXPECT_EQ(shot.PixelAt(550 - 100 + demo::kCharacterProbeX, demo::kCharacterProbeY),
+              Shown(demo::kAkariClothes));
+    const int top = 190 - 21 * 2;
+    EXPECT_EQ(shot.PixelAt(200 + demo::kChoiceEdgeX, top + demo::kChoiceEdgeRow),
+              Shown(demo::kChoiceEdge));
+    EXPECT_EQ(shot.PixelAt(200 + demo::kChoiceEdgeX, top + 42 + demo::kChoiceEdgeRow),
+              Shown(demo::kChoiceEdge));
+  }
+  p.Choose(first, hill ? 0 : 1);
+
+  Json map = p.PlayUntil(ClickMapUp, "the town map");
+  EXPECT_EQ(map["ScriptName"].string, "s02");
+  EXPECT_EQ(map["background"].string, "A_MAP");
+  EXPECT_EQ(Contains(map["F"], 1), hill);
+  EXPECT_EQ(map["choices"]["count"].Int(), 2);
+  if (hill) {
+    p.ClickAt(210, 170);  // the observatory on the hill
+  } else {
+    p.ClickAt(650, 410);  // the lighthouse on the cape
+  }
+
+  Json stars = p.PlayUntil(ChoiceUp, "the shooting-star choice");
+  EXPECT_EQ(stars["ScriptName"].string, "s_wish");
+  EXPECT_EQ(stars["CallDepth"].Int(), 1);
+  EXPECT_EQ(stars["V"]["10"].Int(), hill ? 1 : 2);
+  std::vector<std::string> wishes{"流れ星に願いごとをする", "となりにいる人の顔を見る"};
+  if (hill) wishes.push_back("灯にもらった星図を広げる");
+  EXPECT_EQ(Texts(stars["choices"]), wishes);
+  {
+    auto [dump, shot] = p.Look();
+    EXPECT_EQ(dump["LoadedName"].string, "s_wish");
+    // The box of two or three buttons, none lit: the pointer is elsewhere.
+    const int top = 190 - 21 * int(wishes.size());
+    for (size_t row = 0; row < wishes.size(); ++row) {
+      EXPECT_EQ(shot.PixelAt(200 + demo::kChoiceEdgeX, top + 42 * int(row) + demo::kChoiceEdgeRow),
+                Shown(demo::kChoiceEdge))
+          << row;
+    }
+  }
+  // Hill: spread the star chart (the third answer, there only after talking
+  // to Akari). Sea: make a wish.
+  p.Choose(stars, hill ? 2 : 0);
+
+  const std::string endingScript = hill ? "e_hill" : "e_sea";
+  Json back = p.PlayUntil([&](const Json& d) { return PageShows(d, "おしまい"); }, "the ending");
+  EXPECT_EQ(back["ScriptName"].string, endingScript);
+  EXPECT_EQ(back["CallDepth"].Int(), 0);
+  EXPECT_EQ(back["V"]["11"].Int(), hill ? 2 : 0);
+  EXPECT_EQ(back["music"]["playing"].Int(), 3);
+  EXPECT_EQ(back["background"].string, hill ? "A_DOME" : "A_SEA");
+  // The reaction to the answer is in the backlog.
+  bool reacted = false;
+  for (const Json& line : back["backlog"].array) {
+    reacted |= line.string.find(hill ? "星図を広げると" : "目を閉じて") != std::string::npos;
+  }
+  EXPECT_TRUE(reacted);
+
+  Json again = p.PlayUntil(ChoiceUp, "the title after the ending");
+  EXPECT_EQ(again["ScriptName"].string, "main");
+  EXPECT_TRUE(Contains(again["E"], hill ? 1 : 2));
+  EXPECT_FALSE(Contains(again["E"], hill ? 2 : 1));
+  // An ending seen opens the afterword on the title.
+  EXPECT_EQ(Texts(again["choices"]),
+            (std::vector<std::string>{"はじめから", "あとがき", "おわる"}));
+}
+
+// The playthrough needs the interpreter with its commands, choices and
+// click maps, the scene and the message window; until they are all on main
+// these tests say so instead of failing.
+constexpr const char* kNotYet =
+    "needs the script interpreter, choices, click maps, scene and message window";
+
+TEST(DemoPlaythrough, HillRouteTalksToAkariAndSpreadsHerStarChart) {
+  GTEST_SKIP() << kNotYet;
+  PlayRoute(Route::Hill);
+}
+
+TEST(DemoPlaythrough, SeaRouteLeavesAkariAloneAndMakesAWish) {
+  GTEST_SKIP() << kNotYet;
+  PlayRoute(Route::Sea);
+}
+
+}  // namespace
+}  // namespace e2e

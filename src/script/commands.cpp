@@ -8,6 +8,7 @@
 #include "graphics/objects.h"
 #include "graphics/scene.h"
 #include "graphics/screen_effects.h"
+#include "graphics/transitions.h"
 #include "modes/cg_viewer.h"
 #include "modes/map_mode.h"
 #include "modes/recollection.h"
@@ -317,30 +318,12 @@ int CommandSet::Run(Command command, std::string_view line) {
 }
 
 int CommandSet::Graphic(std::string_view arg) {
-  RunState& run = engine_.Run();
   Scene& scene = engine_.Scene();
   scene.NoUpdateMark = false;
   scene.ShowGraphic(arg);
-  int result = kCommandNext;
-  if (run.EffectInterrupt == 1) {
-    // The player clicked through the transition: the step ends there.
-    result = kCommandStop;
-  } else if (run.EffectInterrupt == 2) {
-    // The close button was pressed during the transition, which refused
-    // the close: ask now, over the picture as it stands.
-    run.ScriptRunning = false;
-    Picture& box = engine_.Platform().PaintBox();
-    scene.Previous().CopyFrom(box);
-    if (engine_.ShowMessage("確認", "ゲームを終了しますか？", MessageBoxKind::Question,
-                            MessageBoxButtons::OkCancel) == MessageBoxAnswer::Ok)
-      run.QuitRequested = true;
-    box.CopyFrom(scene.Previous());
-    engine_.Platform().InvalidateAll();
-    run.ScriptRunning = true;
-    result = kCommandStop;
-  }
-  run.EffectInterrupt = 0;
-  return result;
+  // A transition cut short by a click ends the step; one cut short by the
+  // close button asks whether to end the game first.
+  return engine_.Transitions().AskAfterInterruptedClose() != 0 ? kCommandStop : kCommandNext;
 }
 
 int CommandSet::Voice(std::string_view name) {

@@ -147,9 +147,10 @@ TEST(WindowText, AStoryIsTypedOneCellPerIdlePass) {
 TEST(WindowText, FullScreenTextCoversTheDimmedScene) {
   Game game(Scripts{{"main", "*gra S444\n*mode 1\n全画面\n"}});
   AddWindowPictures(game);
-  // Step 1 shows the scene and switches the mode; steps 2.. type, from the
-  // top left corner without an indent.
-  const std::vector<Picture> s = ShotsAt(game, {75, 105, 135});
+  // Step 1 shows the scene and switches the mode through transition 6
+  // (about 140 ms); the next steps type, from the top left corner without an
+  // indent.
+  const std::vector<Picture> s = ShotsAt(game, {165, 195, 225});
   const Colour dimmed = 0x202020;  // S008 = 8: half the scene
   EXPECT_EQ(s[0].PixelAt(400, 300), dimmed);
   EXPECT_EQ(s[0].PixelAt(400, 520), dimmed) << "no window in full-screen text mode";

@@ -34,11 +34,15 @@ struct FixtureOptions {
 class EngineFixture {
  public:
   // Pictures (name -> picture) go into vg_gra.vlm; an empty script archive
-  // is always there so the engine starts.
-  explicit EngineFixture(const std::map<std::string, vellum::Picture>& pictures = {})
-      : EngineFixture(WithPictures(pictures)) {}
+  // is always there so the engine starts. A test may bring its own headless
+  // platform (one that watches the frames, say).
+  explicit EngineFixture(const std::map<std::string, vellum::Picture>& pictures = {},
+                         std::unique_ptr<vellum::HeadlessPlatform> platform = nullptr)
+      : EngineFixture(WithPictures(pictures), std::move(platform)) {}
 
-  explicit EngineFixture(const FixtureOptions& fixture) {
+  explicit EngineFixture(const FixtureOptions& fixture,
+                         std::unique_ptr<vellum::HeadlessPlatform> platform = nullptr)
+      : platform_(std::move(platform)) {
     std::random_device rd;
     dir_ = fs::temp_directory_path() / ("vellum-unit-" + std::to_string(rd()));
     fs::create_directories(dir_);
@@ -50,9 +54,11 @@ class EngineFixture {
     if (!entries.empty())
       vellum::WriteFileAtomic(dir_ / "vg_gra.vlm", vellum::BuildDataArchive(entries));
     vellum::WriteFileAtomic(dir_ / "settings.ini", std::string_view(fixture.settings));
-    vellum::HeadlessOptions headless;
-    headless.input = fixture.input;
-    platform_ = std::make_unique<vellum::HeadlessPlatform>(headless);
+    if (!platform_) {
+      vellum::HeadlessOptions headless;
+      headless.input = fixture.input;
+      platform_ = std::make_unique<vellum::HeadlessPlatform>(headless);
+    }
     vellum::EngineOptions options;
     options.gameDir = dir_;
     options.configPath = dir_ / "settings.ini";

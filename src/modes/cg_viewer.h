@@ -19,6 +19,9 @@ class CgViewer : public ModeInput {
   void UnlockAll();
   // Ends a scene replay (replay flag 1) or hands a recollection (2) over.
   void EndReplay();
+  // A background was shown: when it is in the gallery's picture list, its
+  // seen flag is set (the list arrives with the gallery).
+  void MarkSeen(std::string_view) {}
 
  private:
   [[maybe_unused]] Engine& engine_;

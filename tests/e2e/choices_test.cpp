@@ -74,6 +74,7 @@ TEST(Choices, ClickMapEntriesAnswerToEitherButtonAndKeepTheirMapText) {
                           "230 dump " + game.File("disabled.json").string() + "\n"
                           "260 move 200 150\n"
                           "290 dump " + game.File("lit.json").string() + "\n"
+                          "290 screenshot " + game.File("lit.png").string() + "\n"
                           "300 click 200 150 right\n"
                           "500 dump " + game.File("after.json").string() + "\n"
                           "600 quit\n");
@@ -84,6 +85,13 @@ TEST(Choices, ClickMapEntriesAnswerToEitherButtonAndKeepTheirMapText) {
   EXPECT_EQ(disabled["choices"]["texts"][0].string, "窓");  // an empty "{" keeps the map's text
   EXPECT_EQ(disabled["choices"]["highlighted"].Int(), 0);  // the door's condition failed
   EXPECT_EQ(ReadDump(game.File("lit.json"))["choices"]["highlighted"].Int(), 1);
+  // The label: 16 + 32 = 48 wide, centred in the entry (x 176..223), 24
+  // high from y 138; over black, its middle columns turn to blue 128 and
+  // its first columns to 8 × the column.
+  vellum::Picture lit = ReadScreenshot(game.File("lit.png"));
+  EXPECT_EQ(lit.PixelAt(176 + 20, 139), 0x800000u);
+  EXPECT_EQ(lit.PixelAt(176 + 3, 139), 0x180000u);
+  EXPECT_EQ(lit.PixelAt(175, 139), 0u);
   Json after = ReadDump(game.File("after.json"));
   EXPECT_EQ(after["InputWait"].Int(), 0);
   EXPECT_EQ(after["V"]["1"].Int(), 1);
@@ -188,6 +196,40 @@ TEST(Choices, UpAndDownMoveThePointerOntoTheRows) {
         << keys[i] << " #" << i;
   // Enter presses at the pointer: the highlighted second row.
   EXPECT_EQ(ReadDump(game.File("answered.json"))["V"]["1"].Int(), 2);
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(Choices, FullScreenTextAnswersStandBelowTheText) {
+  Game game(Scripts{{"main",
+                     "*gra S444\n*mode 1\n"
+                     "問い\n"
+                     "*select\n{はい\n!V001=1\n{いいえ\n!V001=2\n}\n"}});
+  // The text is on row 0; the answers take rows 1 and 2: y1 = 32 + 40·row,
+  // x from 32 to 32 + 14 × their length in bytes.
+  RunResult r = game.Play("600 move 60 120\n"
+                          "630 dump " + game.File("lit.json").string() + "\n"
+                          "630 screenshot " + game.File("lit.png").string() + "\n"
+                          "700 click 60 120\n"
+                          "900 dump " + game.File("after.json").string() + "\n"
+                          "1000 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json lit = ReadDump(game.File("lit.json"));
+  EXPECT_EQ(lit["InputWait"].Int(), 2);
+  EXPECT_EQ(lit["choices"]["highlighted"].Int(), 2);
+  // The highlighted answer is drawn in white over the dimmed scene.
+  vellum::Picture shot = ReadScreenshot(game.File("lit.png"));
+  bool white = false;
+  for (int y = 112; y < 136 && !white; ++y)
+    for (int x = 32; x < 32 + 14 * 6 && !white; ++x) white = shot.PixelAt(x, y) == 0xFFFFFF;
+  EXPECT_TRUE(white);
+  Json after = ReadDump(game.File("after.json"));
+  EXPECT_EQ(after["InputWait"].Int(), 0);
+  EXPECT_EQ(after["V"]["1"].Int(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,352 @@
+// Sound end to end: small games whose sound archives are built here, run
+// headless with --audio-out, checked on the written mix and the dumps.
+//
+// Every sound is made at the output's own rate (44.1 kHz), so the mixer
+// steps through it one frame per output frame without interpolating; and
+// where a test sets a channel's volume to 0 the mix holds the decoded
+// samples exactly, so the output can be compared sample for sample.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "e2e/harness.h"
+#include "sound/ogg_vorbis.h"
+#include "sound/pcm.h"
+#include "sound/riff_wave.h"
+#include "sound/wady_decoder.h"
+#include "sound/wady_encoder.h"
+
+namespace e2e {
+namespace {
+
+using Scripts = std::map<std::string, std::string>;
+using vellum::Bytes;
+using vellum::PcmClip;
+using Samples = std::vector<int16_t>;
+
+constexpr int kRate = 44100;
+constexpr size_t FramesOf(int ms) { return size_t(ms) * kRate / 1000; }
+
+// A cosine tone (a different one on the right for stereo); it starts at
+// its peak, so the first frame of a sound is never silent.
+PcmClip Tone(int channels, int ms, double hz, double amplitude) {
+  PcmClip clip{kRate, channels, {}};
+  for (size_t i = 0; i < FramesOf(ms); ++i) {
+    double t = double(i) / kRate;
+    clip.samples.push_back(int16_t(std::lround(amplitude * std::cos(2 * M_PI * hz * t))));
+    if (channels == 2)
+      clip.samples.push_back(
+          int16_t(std::lround(amplitude * 0.6 * std::cos(2 * M_PI * hz * 1.5 * t))));
+  }
+  return clip;
+}
+
+Bytes WaveVoice(int ms, double hz = 441) { return vellum::EncodeWaveFile(Tone(1, ms, hz, 12000)); }
+Bytes Effect(int ms, double hz = 441) {
+  return *vellum::EncodeWadyBlockEntry(Tone(1, ms, hz, 12000));
+}
+// Stereo music of `ms` looping from `loopMs`, in segments of 50 ms.
+Bytes Music(int ms, int loopMs) {
+  vellum::StreamEncodeOptions options;
+  options.loopStartFrame = uint32_t(FramesOf(loopMs));
+  options.segmentFrames = uint32_t(FramesOf(50));
+  return *vellum::EncodeWadyStreamEntry(Tone(2, ms, 220, 12000), options);
+}
+
+// The mix of a headless run: interleaved stereo at 44.1 kHz.
+Samples Record(Game& game, const std::string& input) {
+  fs::path out = game.File("mix.wav");
+  RunResult r = game.Play(input, {"--audio-out", out.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  auto bytes = vellum::ReadWholeFile(out);
+  if (!bytes) {
+    ADD_FAILURE() << "no mix written";
+    return {};
+  }
+  auto clip = vellum::DecodeWaveEntry(*bytes);
+  EXPECT_TRUE(clip && clip->rate == kRate && clip->channels == 2);
+  return clip ? clip->samples : Samples{};
+}
+
+// A mono sound as the stereo mix holds it: the same sample on both sides.
+Samples AsStereo(const Samples& mono) {
+  Samples out;
+  for (int16_t s : mono) out.insert(out.end(), {s, s});
+  return out;
+}
+
+// The frames from `from` to `to` (exclusive) of an interleaved stereo mix.
+Samples Frames(const Samples& mix, size_t from, size_t to) {
+  to = std::min(to, mix.size() / 2);
+  if (from >= to) return {};
+  return Samples(mix.begin() + ptrdiff_t(2 * from), mix.begin() + ptrdiff_t(2 * to));
+}
+
+bool Silent(const Samples& s) {
+  return std::all_of(s.begin(), s.end(), [](int16_t v) { return v == 0; });
+}
+
+size_t FirstSoundFrame(const Samples& mix, size_t from = 0) {
+  for (size_t f = from; f < mix.size() / 2; ++f)
+    if (mix[2 * f] != 0 || mix[2 * f + 1] != 0) return f;
+  return mix.size() / 2;
+}
+
+double Rms(const Samples& s) {
+  double sum = 0;
+  for (int16_t v : s) sum += double(v) * v;
+  return s.empty() ? 0 : std::sqrt(sum / double(s.size()));
+}
+
+// Stretches of sound in the mix, split at silences of 20 ms or more.
+struct Stretch {
+  size_t first, end;  // frames
+};
+std::vector<Stretch> Stretches(const Samples& mix) {
+  std::vector<Stretch> out;
+  const size_t frames = mix.size() / 2, gap = FramesOf(20);
+  size_t f = FirstSoundFrame(mix);
+  while (f < frames) {
+    Stretch s{f, f};
+    size_t quiet = 0;
+    for (; f < frames && quiet < gap; ++f) {
+      if (mix[2 * f] != 0 || mix[2 * f + 1] != 0) {
+        quiet = 0;
+        s.end = f + 1;
+      } else {
+        ++quiet;
+      }
+    }
+    out.push_back(s);
+    f = FirstSoundFrame(mix, f);
+  }
+  return out;
+}
+
+std::string DumpLine(const Game& game, int t, const std::string& name) {
+  return std::to_string(t) + " dump " + game.File(name + ".json").string() + "\n";
+}
+
+Json Dump(const Game& game, const std::string& name) { return ReadDump(game.File(name + ".json")); }
+
+void ExpectChannel(const Json& dump, int channel, const std::string& name, bool playing,
+                   bool looping, int volume) {
+  const Json& c = dump["channels"][size_t(channel)];
+  EXPECT_EQ(c["name"].string, name) << "channel " << channel;
+  EXPECT_EQ(c["playing"].boolean, playing) << "channel " << channel;
+  EXPECT_EQ(c["looping"].boolean, looping) << "channel " << channel;
+  EXPECT_EQ(c["volume"].Int(), volume) << "channel " << channel;
+}
+
+// What the music channel plays: the whole track, then from its loop start
+// on, forever.
+Samples LoopedMusic(const Bytes& entry, size_t frames) {
+  auto header = vellum::WadyHeader::Parse(entry);
+  auto decoded = vellum::DecodeWadyStreamEntry(entry);
+  if (!header || !decoded) return {};
+  Samples out = decoded->samples;
+  while (out.size() < 2 * frames)
+    out.insert(out.end(), decoded->samples.begin() + header->loopStart, decoded->samples.end());
+  out.resize(2 * frames);
+  return out;
+}
+
+TEST(Sound, MusicLoopsFromItsLoopStartAndTheSameTrackGoesOn) {
+  // 0.8 s looping from 0.3 s: the 3 s run hears the loop point five times.
+  Bytes music = Music(800, 300);
+  Game game(Scripts{{"main", "*music 1\n*sleep 900\n*music 1\n!V001=1\n"}});
+  game.AddEntries("vg_bgm.vlm", {{"M01", music}});
+  game.AddSettings("Vol3=0\n");
+  Samples mix =
+      Record(game, DumpLine(game, 100, "playing") + DumpLine(game, 2900, "later") + "3000 quit\n");
+  Json playing = Dump(game, "playing");
+  EXPECT_EQ(playing["music"]["asked"].Int(), 1);
+  EXPECT_EQ(playing["music"]["playing"].Int(), 1);
+  ExpectChannel(playing, 3, "M01", true, true, 0);
+  Json later = Dump(game, "later");
+  EXPECT_EQ(later["V"]["1"].Int(), 1);  // the second `music 1` has run
+  ExpectChannel(later, 3, "M01", true, true, 0);
+
+  // The first step (t = 30) starts the music. From there the mix is the
+  // track and its loop sample for sample: the second `music 1` at about
+  // t = 960 did not start it again.
+  const size_t start = FirstSoundFrame(mix);
+  EXPECT_EQ(start, FramesOf(30));
+  const size_t frames = mix.size() / 2 - start;
+  ASSERT_GT(frames, FramesOf(2900));
+  Samples heard = Frames(mix, start, start + frames);
+  Samples expected = LoopedMusic(music, frames);
+  ASSERT_EQ(heard.size(), expected.size());
+  for (size_t i = 0; i < heard.size(); ++i)
+    ASSERT_EQ(heard[i], expected[i]) << "frame " << i / 2 << " of the music";
+}
+
+TEST(Sound, AFadeReachesSilenceAndStopsTheMusic) {
+  Bytes music = Music(800, 300);
+  // The fade starts at t = 360; 100 hundredths of a decibel a tick fall
+  // below -3000 at the 31st tick.
+  Game game(Scripts{{"main", "*music 1\n*sleep 300\n*music -100\n!V001=1\n"}});
+  game.AddEntries("vg_bgm.vlm", {{"M01", music}});
+  game.AddSettings("Vol3=0\n");
+  Samples mix =
+      Record(game, DumpLine(game, 400, "fading") + DumpLine(game, 2900, "after") + "3000 quit\n");
+  // S005 is 0 as soon as the fade is asked for, while the music still plays.
+  Json fading = Dump(game, "fading");
+  EXPECT_EQ(fading["V"]["1"].Int(), 1);
+  EXPECT_EQ(fading["music"]["asked"].Int(), 0);
+  EXPECT_EQ(fading["music"]["playing"].Int(), 0);
+  EXPECT_TRUE(fading["channels"][3]["playing"].boolean);
+  // Released: nothing left on the channel.
+  Json after = Dump(game, "after");
+  EXPECT_EQ(after["channels"][3]["name"].string, "");
+  EXPECT_FALSE(after["channels"][3]["playing"].boolean);
+
+  const size_t start = FirstSoundFrame(mix);
+  Samples expected = LoopedMusic(music, mix.size() / 2 - start);
+  Samples heard = Frames(mix, start, mix.size() / 2);
+  // Full volume until the first tick of the fade writes a segment.
+  size_t faded = 0;
+  while (faded < heard.size() && heard[faded] == expected[faded]) ++faded;
+  const size_t fadeStart = faded / 2 + start;
+  EXPECT_GT(fadeStart, FramesOf(360));
+  EXPECT_LE(fadeStart, FramesOf(360 + 110));
+  // Then the gain (the least-squares fit of the heard music to the full
+  // one) falls, tick after tick, to -3000 or just above, and the output
+  // is silent from the stop on.
+  const size_t lastSound = Stretches(mix).back().end;
+  const size_t window = FramesOf(55);
+  double previousGain = 1.0, lastGain = 1.0;
+  for (size_t f = fadeStart - start; f + window <= lastSound - start; f += window) {
+    double dot = 0, power = 0;
+    for (size_t i = 2 * f; i < 2 * (f + window); ++i) {
+      dot += double(heard[i]) * expected[i];
+      power += double(expected[i]) * expected[i];
+    }
+    lastGain = dot / power;
+    EXPECT_LE(lastGain, previousGain + 1e-3) << "at frame " << f;
+    previousGain = lastGain;
+  }
+  EXPECT_GT(lastGain, std::pow(10.0, -3100 / 2000.0));
+  EXPECT_LT(lastGain, std::pow(10.0, -2800 / 2000.0));
+  EXPECT_NEAR(double(lastSound - fadeStart) / kRate, 30 * 0.055, 0.06);
+  EXPECT_TRUE(Silent(Frames(mix, lastSound, mix.size() / 2)));
+}
+
+TEST(Sound, AClickCutsTheVoiceUnlessVoicesPlayThrough) {
+  const Bytes voice = WaveVoice(2000);
+  const Samples decoded = AsStereo(vellum::DecodeWaveEntry(voice)->samples);
+  for (int through : {0, 1}) {
+    // The voice starts at t = 30; the page waits for the click at t = 600.
+    Game game(Scripts{{"main", "*cv voice1\nあ\n\\\n"}});
+    game.AddEntries("vg_wav1.vlm", {{"VOICE1", voice}});
+    game.AddSettings("CV_THROUGH=" + std::to_string(through) + "\n");
+    Samples mix = Record(game, DumpLine(game, 590, "before") + "600 click 400 300\n" +
+                                   DumpLine(game, 700, "after") + "2500 quit\n");
+    ExpectChannel(Dump(game, "before"), 0, "VOICE1", true, false, 0);
+    ExpectChannel(Dump(game, "after"), 0, "VOICE1", through == 1, false, 0);
+
+    const size_t start = FirstSoundFrame(mix);
+    EXPECT_EQ(start, FramesOf(30));
+    const size_t end = through ? start + decoded.size() / 2 : FramesOf(600);
+    EXPECT_EQ(Frames(mix, start, end),
+              Samples(decoded.begin(), decoded.begin() + 2 * ptrdiff_t(end - start)))
+        << "CV_THROUGH=" << through;
+    EXPECT_TRUE(Silent(Frames(mix, end, mix.size() / 2))) << "CV_THROUGH=" << through;
+  }
+}
+
+TEST(Sound, FemaleVoicesOffSilenceTheirArchives) {
+  // A voice from vg_wav1.vlm (female, CV1), then one from vg_wav3.vlm
+  // (male, CV2) by the inline tag.
+  const Bytes female = WaveVoice(200), male = WaveVoice(200, 882);
+  for (int cv1 : {1, 0}) {
+    Game game(Scripts{{"main", "*cv female\n*sleep 300\n[voice male\n"}});
+    game.AddEntries("vg_wav1.vlm", {{"FEMALE", female}});
+    game.AddEntries("vg_wav3.vlm", {{"MALE", male}});
+    game.AddSettings("CV1=" + std::to_string(cv1) + "\n");
+    Samples mix = Record(game, "1000 quit\n");
+    std::vector<Stretch> heard = Stretches(mix);
+    ASSERT_EQ(heard.size(), cv1 ? 2u : 1u) << "CV1=" << cv1;
+    if (cv1) {
+      EXPECT_EQ(heard[0].first, FramesOf(30));
+      EXPECT_EQ(Frames(mix, heard[0].first, heard[0].end),
+                AsStereo(vellum::DecodeWaveEntry(female)->samples));
+    }
+    EXPECT_EQ(Frames(mix, heard.back().first, heard.back().end),
+              AsStereo(vellum::DecodeWaveEntry(male)->samples))
+        << "CV1=" << cv1;
+  }
+}
+
+TEST(Sound, SkipPlaysNoVoiceButTheEffects) {
+  const Bytes voice = WaveVoice(300), effect = Effect(300, 882);
+  Game game(Scripts{{"main", "あ\n\\\n*cv voice1\nい[voice voice1\n\\\n*se se1\nう\n\\\n"}});
+  game.AddEntries("vg_wav1.vlm", {{"VOICE1", voice}});
+  game.AddEntries("vg_se0.vlm", {{"SE1", effect}});
+  game.AddSettings("Vol2=0\n");
+  // Skip starts at the first page's wait and passes the voices.
+  Samples mix = Record(game, "200 key Ctrl\n" + DumpLine(game, 500, "skipped") + "1000 quit\n");
+  Json skipped = Dump(game, "skipped");
+  EXPECT_EQ(skipped["SkipActive"].Int(), 1);
+  EXPECT_EQ(skipped["channels"][0]["name"].string, "");
+  ExpectChannel(skipped, 1, "SE1", true, false, 0);
+  // The only sound is the effect, alone in the mix.
+  std::vector<Stretch> heard = Stretches(mix);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_GT(heard[0].first, FramesOf(200));
+  EXPECT_EQ(Frames(mix, heard[0].first, heard[0].end),
+            AsStereo(vellum::DecodeWadyBlockEntry(effect)->samples));
+}
+
+TEST(Sound, ChannelsAreAsLoudAsTheirVolumeSettings) {
+  // The same tone as a voice, an effect, music and a looping effect, one
+  // after the other.
+  Game game(Scripts{{"main",
+                     "*cv voice1\n*sleep 450\n"
+                     "*se se1\n*sleep 450\n"
+                     "*music 1\n*sleep 450\n*music 0\n*sleep 150\n"
+                     "*seloop loop1\n*sleep 600\n*seoff\n"}});
+  const Bytes loop = Effect(100);
+  game.AddEntries("vg_wav1.vlm", {{"VOICE1", WaveVoice(300)}});
+  game.AddEntries("vg_se0.vlm", {{"SE1", Effect(300)}, {"LOOP1", loop}});
+  vellum::StreamEncodeOptions options;
+  options.segmentFrames = uint32_t(FramesOf(50));
+  game.AddEntries("vg_bgm.vlm",
+                  {{"M01", *vellum::EncodeWadyStreamEntry(Tone(1, 300, 441, 12000), options)}});
+  game.AddSettings("Vol1=-200\nVol2=-900\nVol3=-1500\n");
+  Samples mix = Record(game, DumpLine(game, 2000, "looping") + "2500 quit\n");
+  Json looping = Dump(game, "looping");
+  ExpectChannel(looping, 0, "VOICE1", false, false, -200);
+  ExpectChannel(looping, 1, "SE1", false, false, -900);
+  ExpectChannel(looping, 2, "LOOP1", true, true, -900);
+  EXPECT_EQ(looping["channels"][3]["name"].string, "");  // released by `music 0`
+  EXPECT_EQ(looping["music"]["playing"].Int(), 0);
+
+  std::vector<Stretch> heard = Stretches(mix);
+  ASSERT_EQ(heard.size(), 4u);
+  // The RMS of the steady middle of each stretch; the music's last
+  // stretch is cut by `music 0` after 450 ms, the loop's by `seoff`.
+  auto level = [&](const Stretch& s) {
+    return Rms(Frames(mix, s.first + FramesOf(50), s.first + FramesOf(250)));
+  };
+  const double voice = level(heard[0]), effect = level(heard[1]), music = level(heard[2]),
+               looped = level(heard[3]);
+  EXPECT_NEAR(voice / effect, std::pow(10.0, 700 / 2000.0), 0.02 * voice / effect);
+  EXPECT_NEAR(effect / music, std::pow(10.0, 600 / 2000.0), 0.02 * effect / music);
+  EXPECT_NEAR(looped / effect, 1.0, 0.02);
+  // The loop plays on for longer than the effect, repeating it.
+  const Stretch& l = heard[3];
+  EXPECT_GT(l.end - l.first, FramesOf(500));
+  const size_t period = vellum::DecodeWadyBlockEntry(loop)->samples.size();
+  EXPECT_EQ(Frames(mix, l.first, l.first + period),
+            Frames(mix, l.first + period, l.first + 2 * period));
+  EXPECT_EQ(Frames(mix, l.first, l.first + period),
+            Frames(mix, l.first + 4 * period, l.first + 5 * period));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -33,10 +33,10 @@ constexpr size_t FramesOf(int ms) { return size_t(ms) * kRate / 1000; }
 
 // A cosine tone (a different one on the right for stereo); it starts at
 // its peak, so the first frame of a sound is never silent.
-PcmClip Tone(int channels, int ms, double hz, double amplitude) {
-  PcmClip clip{kRate, channels, {}};
-  for (size_t i = 0; i < FramesOf(ms); ++i) {
-    double t = double(i) / kRate;
+PcmClip Tone(int channels, int ms, double hz, double amplitude, int rate = kRate) {
+  PcmClip clip{rate, channels, {}};
+  for (size_t i = 0; i < size_t(ms) * size_t(rate) / 1000; ++i) {
+    double t = double(i) / rate;
     clip.samples.push_back(int16_t(std::lround(amplitude * std::cos(2 * M_PI * hz * t))));
     if (channels == 2)
       clip.samples.push_back(
@@ -49,12 +49,13 @@ Bytes WaveVoice(int ms, double hz = 441) { return vellum::EncodeWaveFile(Tone(1,
 Bytes Effect(int ms, double hz = 441) {
   return *vellum::EncodeWadyBlockEntry(Tone(1, ms, hz, 12000));
 }
-// Stereo music of `ms` looping from `loopMs`, in segments of 50 ms.
-Bytes Music(int ms, int loopMs) {
+// Music of `ms` looping from `loopMs`, in segments of 50 ms (0: the
+// encoder's half a second).
+Bytes Music(int ms, int loopMs, int channels = 2, int rate = kRate, int segmentMs = 50) {
   vellum::StreamEncodeOptions options;
-  options.loopStartFrame = uint32_t(FramesOf(loopMs));
-  options.segmentFrames = uint32_t(FramesOf(50));
-  return *vellum::EncodeWadyStreamEntry(Tone(2, ms, 220, 12000), options);
+  options.loopStartFrame = uint32_t(size_t(loopMs) * size_t(rate) / 1000);
+  options.segmentFrames = uint32_t(size_t(segmentMs) * size_t(rate) / 1000);
+  return *vellum::EncodeWadyStreamEntry(Tone(channels, ms, 220, 12000, rate), options);
 }
 
 // The mix of a headless run: interleaved stereo at 44.1 kHz.
@@ -142,47 +143,72 @@ void ExpectChannel(const Json& dump, int channel, const std::string& name, bool 
   EXPECT_EQ(c["volume"].Int(), volume) << "channel " << channel;
 }
 
-// What the music channel plays: the whole track, then from its loop start
-// on, forever.
+// What the music channel plays, `frames` output frames of it: the whole
+// track, then from its loop start on, forever; brought to the output's
+// stereo and rate the way the mixer does it (linear interpolation in
+// 32.32 fixed point).
 Samples LoopedMusic(const Bytes& entry, size_t frames) {
   auto header = vellum::WadyHeader::Parse(entry);
   auto decoded = vellum::DecodeWadyStreamEntry(entry);
   if (!header || !decoded) return {};
-  Samples out = decoded->samples;
-  while (out.size() < 2 * frames)
-    out.insert(out.end(), decoded->samples.begin() + header->loopStart, decoded->samples.end());
-  out.resize(2 * frames);
+  const size_t channels = size_t(decoded->channels);
+  const uint64_t step = (uint64_t(decoded->rate) << 32) / kRate;
+  Samples track = decoded->samples;
+  while (track.size() < channels * (frames * step / (uint64_t(1) << 32) + 2))
+    track.insert(track.end(), decoded->samples.begin() + header->loopStart, decoded->samples.end());
+  Samples out;
+  for (uint64_t f = 0, position = 0; f < frames; ++f, position += step) {
+    const size_t index = size_t(position >> 32);
+    const int32_t frac = int32_t((position >> 16) & 0xFFFF);
+    for (size_t c = 0; c < 2; ++c) {
+      const size_t k = std::min(c, channels - 1);
+      int32_t s0 = track[index * channels + k], s1 = track[(index + 1) * channels + k];
+      out.push_back(int16_t(s0 + int32_t((int64_t(s1 - s0) * frac) >> 16)));
+    }
+  }
   return out;
 }
 
 TEST(Sound, MusicLoopsFromItsLoopStartAndTheSameTrackGoesOn) {
-  // 0.8 s looping from 0.3 s: the 3 s run hears the loop point five times.
-  Bytes music = Music(800, 300);
-  Game game(Scripts{{"main", "*music 1\n*sleep 900\n*music 1\n!V001=1\n"}});
-  game.AddEntries("vg_bgm.vlm", {{"M01", music}});
-  game.AddSettings("Vol3=0\n");
-  Samples mix =
-      Record(game, DumpLine(game, 100, "playing") + DumpLine(game, 2900, "later") + "3000 quit\n");
-  Json playing = Dump(game, "playing");
-  EXPECT_EQ(playing["music"]["asked"].Int(), 1);
-  EXPECT_EQ(playing["music"]["playing"].Int(), 1);
-  ExpectChannel(playing, 3, "M01", true, true, 0);
-  Json later = Dump(game, "later");
-  EXPECT_EQ(later["V"]["1"].Int(), 1);  // the second `music 1` has run
-  ExpectChannel(later, 3, "M01", true, true, 0);
+  struct Case {
+    const char* what;
+    Bytes music;
+  };
+  // 0.8 s looping from 0.3 s: the 3 s run passes the loop point five
+  // times; the ring of 50 ms segments wraps every 200 ms, the one of half
+  // a second every two seconds.
+  const Case cases[] = {
+      {"stereo at the output's rate", Music(800, 300)},
+      {"mono at half the rate", Music(800, 300, 1, kRate / 2, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game game(Scripts{{"main", "*music 1\n*sleep 900\n*music 1\n!V001=1\n"}});
+    game.AddEntries("vg_bgm.vlm", {{"M01", c.music}});
+    game.AddSettings("Vol3=0\n");
+    Samples mix = Record(
+        game, DumpLine(game, 100, "playing") + DumpLine(game, 2900, "later") + "3000 quit\n");
+    Json playing = Dump(game, "playing");
+    EXPECT_EQ(playing["music"]["asked"].Int(), 1);
+    EXPECT_EQ(playing["music"]["playing"].Int(), 1);
+    ExpectChannel(playing, 3, "M01", true, true, 0);
+    Json later = Dump(game, "later");
+    EXPECT_EQ(later["V"]["1"].Int(), 1);  // the second `music 1` has run
+    ExpectChannel(later, 3, "M01", true, true, 0);
 
-  // The first step (t = 30) starts the music. From there the mix is the
-  // track and its loop sample for sample: the second `music 1` at about
-  // t = 960 did not start it again.
-  const size_t start = FirstSoundFrame(mix);
-  EXPECT_EQ(start, FramesOf(30));
-  const size_t frames = mix.size() / 2 - start;
-  ASSERT_GT(frames, FramesOf(2900));
-  Samples heard = Frames(mix, start, start + frames);
-  Samples expected = LoopedMusic(music, frames);
-  ASSERT_EQ(heard.size(), expected.size());
-  for (size_t i = 0; i < heard.size(); ++i)
-    ASSERT_EQ(heard[i], expected[i]) << "frame " << i / 2 << " of the music";
+    // The first step (t = 30) starts the music. From there the mix is the
+    // track and its loop sample for sample: the second `music 1` at about
+    // t = 960 did not start it again.
+    const size_t start = FirstSoundFrame(mix);
+    EXPECT_EQ(start, FramesOf(30));
+    const size_t frames = mix.size() / 2 - start;
+    ASSERT_GT(frames, FramesOf(2900));
+    Samples heard = Frames(mix, start, start + frames);
+    Samples expected = LoopedMusic(c.music, frames);
+    ASSERT_EQ(heard.size(), expected.size());
+    for (size_t i = 0; i < heard.size(); ++i)
+      ASSERT_EQ(heard[i], expected[i]) << "frame " << i / 2 << " of the music";
+  }
 }
 
 TEST(Sound, AFadeReachesSilenceAndStopsTheMusic) {
@@ -236,27 +262,51 @@ TEST(Sound, AFadeReachesSilenceAndStopsTheMusic) {
   EXPECT_TRUE(Silent(Frames(mix, lastSound, mix.size() / 2)));
 }
 
-TEST(Sound, AClickCutsTheVoiceUnlessVoicesPlayThrough) {
+// Copies a sound into a mix from frame `at` on, for at most `frames` frames.
+void Place(Samples& mix, const Samples& sound, size_t at, size_t frames = SIZE_MAX) {
+  frames = std::min({frames, sound.size() / 2, mix.size() / 2 - std::min(at, mix.size() / 2)});
+  std::copy_n(sound.begin(), 2 * frames, mix.begin() + ptrdiff_t(2 * at));
+}
+
+TEST(Sound, AClickCutsTheVoiceAndVReplaysIt) {
   const Bytes voice = WaveVoice(2000);
   const Samples decoded = AsStereo(vellum::DecodeWaveEntry(voice)->samples);
   for (int through : {0, 1}) {
-    // The voice starts at t = 30; the page waits for the click at t = 600.
+    SCOPED_TRACE("CV_THROUGH=" + std::to_string(through));
+    // The voice starts at t = 30; the page waits for the click at t = 600;
+    // "V" at t = 1020 plays the last voice again from its start.
     Game game(Scripts{{"main", "*cv voice1\nあ\n\\\n"}});
     game.AddEntries("vg_wav1.vlm", {{"VOICE1", voice}});
     game.AddSettings("CV_THROUGH=" + std::to_string(through) + "\n");
     Samples mix = Record(game, DumpLine(game, 590, "before") + "600 click 400 300\n" +
-                                   DumpLine(game, 700, "after") + "2500 quit\n");
+                                   DumpLine(game, 700, "after") + "1020 key v\n3200 quit\n");
     ExpectChannel(Dump(game, "before"), 0, "VOICE1", true, false, 0);
     ExpectChannel(Dump(game, "after"), 0, "VOICE1", through == 1, false, 0);
 
-    const size_t start = FirstSoundFrame(mix);
-    EXPECT_EQ(start, FramesOf(30));
-    const size_t end = through ? start + decoded.size() / 2 : FramesOf(600);
-    EXPECT_EQ(Frames(mix, start, end),
-              Samples(decoded.begin(), decoded.begin() + 2 * ptrdiff_t(end - start)))
-        << "CV_THROUGH=" << through;
-    EXPECT_TRUE(Silent(Frames(mix, end, mix.size() / 2))) << "CV_THROUGH=" << through;
+    Samples expected(mix.size(), 0);
+    Place(expected, decoded, FramesOf(30), through ? SIZE_MAX : FramesOf(600) - FramesOf(30));
+    Place(expected, decoded, FramesOf(1020));
+    ASSERT_EQ(mix.size(), expected.size());
+    for (size_t i = 0; i < mix.size(); ++i)
+      ASSERT_EQ(mix[i], expected[i]) << "at " << i / 2 * 1000.0 / kRate << " ms";
   }
+}
+
+TEST(Sound, WaitForTheVoiceHoldsTheScriptUntilItEnds) {
+  // A voice of 0.5 s from t = 30; the timer lets the script go at the
+  // first tick after it ends. A name found nowhere holds for one tick.
+  Game game(
+      Scripts{{"main", "*cv voice1\n*wait_v_end\n!V001=1\n*cv nosuch\n*wait_v_end\n!V002=1\n"}});
+  game.AddEntries("vg_wav1.vlm", {{"VOICE1", WaveVoice(500)}});
+  RunResult r = game.Play(DumpLine(game, 500, "held") + DumpLine(game, 700, "went") + "800 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json held = Dump(game, "held");
+  EXPECT_TRUE(held["VoiceWait"].boolean);
+  EXPECT_FALSE(held["V"].Has("1"));
+  Json went = Dump(game, "went");
+  EXPECT_EQ(went["V"]["1"].Int(), 1);
+  EXPECT_EQ(went["V"]["2"].Int(), 1);
+  EXPECT_FALSE(went["VoiceWait"].boolean);
 }
 
 TEST(Sound, FemaleVoicesOffSilenceTheirArchives) {

@@ -36,6 +36,16 @@ double RmsError(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
   return n ? std::sqrt(sum / double(n)) : 0;
 }
 
+// Equal samples, or the index of the first that differs.
+::testing::AssertionResult SameSamples(const std::vector<int16_t>& a,
+                                       const std::vector<int16_t>& b) {
+  if (a.size() > b.size()) return ::testing::AssertionFailure() << "longer than the reference";
+  auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin());
+  if (x == a.end()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "sample " << (x - a.begin()) << ": " << *x << ", not " << *y;
+}
+
 double Rms(const std::vector<int16_t>& a) { return RmsError(a, std::vector<int16_t>(a.size(), 0)); }
 
 class SoxFiles : public ::testing::Test {
@@ -93,7 +103,7 @@ TEST_F(SoxFiles, CompressedWaveCodingsDecodeAsSoxDecodesThem) {
     ASSERT_EQ(ours.samples.size(), sox.samples.size());
     EXPECT_GE(ours.Frames(), source.Frames());
     if (c.exact) {
-      EXPECT_EQ(ours.samples, sox.samples);
+      EXPECT_TRUE(SameSamples(ours.samples, sox.samples));
     } else {
       EXPECT_LT(RmsError(ours.samples, source.samples),
                 1.2 * RmsError(sox.samples, source.samples) + 1);
@@ -125,7 +135,7 @@ TEST_F(SoxFiles, ASoundThemesVorbisFilesDecodeAsSoxDecodesThem) {
     const PcmClip sox = SoxDecoding(theme / c.file);
     ASSERT_LE(ours->samples.size(), sox.samples.size());
     EXPECT_GE(ours->samples.size(), sox.samples.size() / 2);
-    EXPECT_TRUE(std::equal(ours->samples.begin(), ours->samples.end(), sox.samples.begin()));
+    EXPECT_TRUE(SameSamples(ours->samples, sox.samples));
     EXPECT_TRUE(std::all_of(sox.samples.begin() + ptrdiff_t(ours->samples.size()),
                             sox.samples.end(), [](int16_t s) { return s == 0; }));
   }

@@ -103,6 +103,18 @@ double Rms(const Samples& s) {
   return s.empty() ? 0 : std::sqrt(sum / double(s.size()));
 }
 
+// Compares two mixes and names the first frame where they part.
+::testing::AssertionResult SameMix(const Samples& heard, const Samples& expected) {
+  if (heard.size() != expected.size())
+    return ::testing::AssertionFailure()
+           << heard.size() / 2 << " frames heard, " << expected.size() / 2 << " expected";
+  auto [a, b] = std::mismatch(heard.begin(), heard.end(), expected.begin());
+  if (a == heard.end()) return ::testing::AssertionSuccess();
+  const size_t i = size_t(a - heard.begin());
+  return ::testing::AssertionFailure() << "at frame " << i / 2 << " (" << i / 2 * 1000.0 / kRate
+                                       << " ms): " << *a << " heard, " << *b << " expected";
+}
+
 // Stretches of sound in the mix, split at silences of 20 ms or more.
 struct Stretch {
   size_t first, end;  // frames
@@ -205,9 +217,7 @@ TEST(Sound, MusicLoopsFromItsLoopStartAndTheSameTrackGoesOn) {
     ASSERT_GT(frames, FramesOf(2900));
     Samples heard = Frames(mix, start, start + frames);
     Samples expected = LoopedMusic(c.music, frames);
-    ASSERT_EQ(heard.size(), expected.size());
-    for (size_t i = 0; i < heard.size(); ++i)
-      ASSERT_EQ(heard[i], expected[i]) << "frame " << i / 2 << " of the music";
+    EXPECT_TRUE(SameMix(heard, expected));
   }
 }
 
@@ -286,9 +296,7 @@ TEST(Sound, AClickCutsTheVoiceAndVReplaysIt) {
     Samples expected(mix.size(), 0);
     Place(expected, decoded, FramesOf(30), through ? SIZE_MAX : FramesOf(600) - FramesOf(30));
     Place(expected, decoded, FramesOf(1020));
-    ASSERT_EQ(mix.size(), expected.size());
-    for (size_t i = 0; i < mix.size(); ++i)
-      ASSERT_EQ(mix[i], expected[i]) << "at " << i / 2 * 1000.0 / kRate << " ms";
+    EXPECT_TRUE(SameMix(mix, expected));
   }
 }
 
@@ -310,25 +318,36 @@ TEST(Sound, WaitForTheVoiceHoldsTheScriptUntilItEnds) {
 }
 
 TEST(Sound, FemaleVoicesOffSilenceTheirArchives) {
-  // A voice from vg_wav1.vlm (female, CV1), then one from vg_wav3.vlm
-  // (male, CV2) by the inline tag.
-  const Bytes female = WaveVoice(200), male = WaveVoice(200, 882);
-  for (int cv1 : {1, 0}) {
-    Game game(Scripts{{"main", "*cv female\n*sleep 300\n[voice male\n"}});
-    game.AddEntries("vg_wav1.vlm", {{"FEMALE", female}});
-    game.AddEntries("vg_wav3.vlm", {{"MALE", male}});
-    game.AddSettings("CV1=" + std::to_string(cv1) + "\n");
-    Samples mix = Record(game, "1000 quit\n");
-    std::vector<Stretch> heard = Stretches(mix);
-    ASSERT_EQ(heard.size(), cv1 ? 2u : 1u) << "CV1=" << cv1;
-    if (cv1) {
-      EXPECT_EQ(heard[0].first, FramesOf(30));
-      EXPECT_EQ(Frames(mix, heard[0].first, heard[0].end),
-                AsStereo(vellum::DecodeWaveEntry(female)->samples));
+  // A female voice (CV1) from vg_wav1.vlm, or from vg_ogg1.vlm as a real
+  // Vorbis file of the system's sound theme when there is one; then a male
+  // voice (CV2) from vg_wav3.vlm by the inline tag, 330 ms later.
+  struct Voice {
+    const char* archive;
+    Bytes bytes;
+    Samples heard;
+  };
+  std::vector<Voice> females;
+  const Bytes wave = WaveVoice(200);
+  females.push_back({"vg_wav1.vlm", wave, AsStereo(vellum::DecodeWaveEntry(wave)->samples)});
+  if (auto bell = vellum::ReadWholeFile("/usr/share/sounds/freedesktop/stereo/bell.oga")) {
+    auto decoded = vellum::DecodeOggEntry(*bell);
+    ASSERT_TRUE(decoded && decoded->rate == kRate && decoded->channels == 2);
+    females.push_back({"vg_ogg1.vlm", *bell, decoded->samples});
+  }
+  const Bytes male = WaveVoice(200, 882);
+  for (const Voice& female : females) {
+    for (int cv1 : {1, 0}) {
+      SCOPED_TRACE(std::string(female.archive) + ", CV1=" + std::to_string(cv1));
+      Game game(Scripts{{"main", "*cv female\n*sleep 300\n[voice male\n"}});
+      game.AddEntries(female.archive, {{"FEMALE", female.bytes}});
+      game.AddEntries("vg_wav3.vlm", {{"MALE", male}});
+      game.AddSettings("CV1=" + std::to_string(cv1) + "\n");
+      Samples mix = Record(game, "1000 quit\n");
+      Samples expected(mix.size(), 0);
+      if (cv1) Place(expected, female.heard, FramesOf(30));
+      Place(expected, AsStereo(vellum::DecodeWaveEntry(male)->samples), FramesOf(360));
+      EXPECT_TRUE(SameMix(mix, expected));
     }
-    EXPECT_EQ(Frames(mix, heard.back().first, heard.back().end),
-              AsStereo(vellum::DecodeWaveEntry(male)->samples))
-        << "CV1=" << cv1;
   }
 }
 
@@ -348,8 +367,8 @@ TEST(Sound, SkipPlaysNoVoiceButTheEffects) {
   std::vector<Stretch> heard = Stretches(mix);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_GT(heard[0].first, FramesOf(200));
-  EXPECT_EQ(Frames(mix, heard[0].first, heard[0].end),
-            AsStereo(vellum::DecodeWadyBlockEntry(effect)->samples));
+  EXPECT_TRUE(SameMix(Frames(mix, heard[0].first, heard[0].end),
+                      AsStereo(vellum::DecodeWadyBlockEntry(effect)->samples)));
 }
 
 TEST(Sound, ChannelsAreAsLoudAsTheirVolumeSettings) {
@@ -392,10 +411,10 @@ TEST(Sound, ChannelsAreAsLoudAsTheirVolumeSettings) {
   const Stretch& l = heard[3];
   EXPECT_GT(l.end - l.first, FramesOf(500));
   const size_t period = vellum::DecodeWadyBlockEntry(loop)->samples.size();
-  EXPECT_EQ(Frames(mix, l.first, l.first + period),
-            Frames(mix, l.first + period, l.first + 2 * period));
-  EXPECT_EQ(Frames(mix, l.first, l.first + period),
-            Frames(mix, l.first + 4 * period, l.first + 5 * period));
+  for (size_t k = 1; k <= 4; ++k)
+    EXPECT_TRUE(SameMix(Frames(mix, l.first + k * period, l.first + (k + 1) * period),
+                        Frames(mix, l.first, l.first + period)))
+        << "repeat " << k;
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Sound end to end: small games whose sound archives are built here, run
 // headless with --audio-out, checked on the written mix and the dumps.
 //
-// Every sound is made at the output's own rate (44.1 kHz), so the mixer
-// steps through it one frame per output frame without interpolating; and
+// Sounds are made at the output's own rate (44.1 kHz), so the mixer steps
+// through them one frame per output frame without interpolating (one music
+// track at half that rate takes the interpolation through the ring); and
 // where a test sets a channel's volume to 0 the mix holds the decoded
 // samples exactly, so the output can be compared sample for sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +116,12 @@ double Rms(const Samples& s) {
   const size_t i = size_t(a - heard.begin());
   return ::testing::AssertionFailure() << "at frame " << i / 2 << " (" << i / 2 * 1000.0 / kRate
                                        << " ms): " << *a << " heard, " << *b << " expected";
+}
+
+// Copies a sound into a mix from frame `at` on, for at most `frames` frames.
+void Place(Samples& mix, const Samples& sound, size_t at, size_t frames = SIZE_MAX) {
+  frames = std::min({frames, sound.size() / 2, mix.size() / 2 - std::min(at, mix.size() / 2)});
+  std::copy_n(sound.begin(), 2 * frames, mix.begin() + ptrdiff_t(2 * at));
 }
 
 // Stretches of sound in the mix, split at silences of 20 ms or more.
@@ -270,12 +279,6 @@ TEST(Sound, AFadeReachesSilenceAndStopsTheMusic) {
   EXPECT_LT(lastGain, std::pow(10.0, -2800 / 2000.0));
   EXPECT_NEAR(double(lastSound - fadeStart) / kRate, 30 * 0.055, 0.06);
   EXPECT_TRUE(Silent(Frames(mix, lastSound, mix.size() / 2)));
-}
-
-// Copies a sound into a mix from frame `at` on, for at most `frames` frames.
-void Place(Samples& mix, const Samples& sound, size_t at, size_t frames = SIZE_MAX) {
-  frames = std::min({frames, sound.size() / 2, mix.size() / 2 - std::min(at, mix.size() / 2)});
-  std::copy_n(sound.begin(), 2 * frames, mix.begin() + ptrdiff_t(2 * at));
 }
 
 TEST(Sound, AClickCutsTheVoiceAndVReplaysIt) {

@@ -178,6 +178,15 @@ TEST_F(SoxFiles, TheToolsEncodingsComeBackWithinTheirError) {
       EXPECT_LT(error, c.maxError);
     }
   }
+
+  // A coding the player cannot convert (GSM 6.10) is named as such, not
+  // taken for damage.
+  fs::path gsm = dir_ / "gsm.wav";
+  Sox({"-n", "-r", "8000", "-c", "1", "-e", "gsm-full-rate", gsm.string(), "synth", "0.2", "sine",
+       "440"});
+  RunResult refused = RunVlmtool({"wady2wav", gsm.string(), (dir_ / "gsm_back.wav").string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("coding 49 cannot be decoded"), std::string::npos) << refused.err;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ packages=(
   libimgui-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  sox sound-theme-freedesktop
 )
 
 missing=()

@@ -39,6 +39,18 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (dir.empty()) continue;
+    fs::path candidate = fs::path(dir) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
 RunResult Run(const std::string& program, const std::vector<std::string>& args) {
   TempDir io;
   fs::path outPath = io / "out", errPath = io / "err";
@@ -116,6 +128,18 @@ void Game::AddPictures(const std::map<std::string, vellum::Picture>& pictures,
   ASSERT_FALSE(bytes.empty()) << error;
   ASSERT_TRUE(vellum::WriteFileAtomic(dir_ / archive, bytes, &error)) << error;
 }
+
+void Game::AddEntries(const std::string& archive,
+                      const std::map<std::string, vellum::Bytes>& entries) {
+  std::vector<vellum::ArchiveEntry> list;
+  for (const auto& [name, bytes] : entries) list.push_back({name, bytes});
+  std::string error;
+  vellum::Bytes bytes = vellum::BuildDataArchive(list, vellum::kDefaultDataNameLength, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_TRUE(vellum::WriteFileAtomic(dir_ / archive, bytes, &error)) << error;
+}
+
+void Game::AddSettings(const std::string& lines) { WriteText(Config(), ReadText(Config()) + lines); }
 
 vellum::Picture SolidPicture(int width, int height, vellum::Colour colour) {
   vellum::Picture p(width, height);

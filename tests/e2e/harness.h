@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "graphics/picture.h"
 
 namespace e2e {
@@ -35,6 +36,9 @@ struct RunResult {
   std::string err;  // stderr
 };
 
+// The full path of a program found on PATH; empty when there is none.
+std::string FindProgram(const std::string& name);
+
 // Runs a program with arguments (no shell), capturing its output.
 RunResult Run(const std::string& program, const std::vector<std::string>& args);
 RunResult RunVellum(const std::vector<std::string>& args);
@@ -60,6 +64,11 @@ class Game {
   // (vg_gra.vlm, or another), replacing it.
   void AddPictures(const std::map<std::string, vellum::Picture>& pictures,
                    const std::string& archive = "vg_gra.vlm");
+  // Packs entries as they are (name -> bytes) into a data archive such as
+  // vg_wav1.vlm or vg_bgm.vlm, replacing it.
+  void AddEntries(const std::string& archive, const std::map<std::string, vellum::Bytes>& entries);
+  // Appends lines to the settings file.
+  void AddSettings(const std::string& lines);
   // Runs headless with the input script text; extra arguments are appended.
   RunResult Play(const std::string& input, const std::vector<std::string>& extra = {});
 

@@ -112,8 +112,14 @@ int Wady2Wav(const std::vector<std::string>& args) {
     clip = stream ? vellum::DecodeWadyStreamEntry(*bytes) : vellum::DecodeWadyBlockEntry(*bytes);
     what = stream ? "stream-coded WADY entry" : "block-coded WADY entry";
   } else if (bytes->size() >= 4 && std::memcmp(bytes->data(), "RIFF", 4) == 0) {
-    clip = vellum::DecodeWaveEntry(*bytes);
     what = "RIFF WAVE entry";
+    if (auto wave = vellum::ParseRiffWave(*bytes)) {
+      clip = vellum::ConvertToPcm(*wave);
+      // A sound coding the converter does not know is not damage.
+      if (!clip)
+        return Fail(files[0] + ": RIFF WAVE coding " + std::to_string(wave->format.formatTag) +
+                    " cannot be decoded");
+    }
   } else if (bytes->size() >= 4 && std::memcmp(bytes->data(), "OggS", 4) == 0) {
     clip = vellum::DecodeOggEntry(*bytes);
     what = "Ogg Vorbis entry";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
@@ -114,6 +115,27 @@ bool Choices::ReadAnswerLine(int offset, std::string& text) const {
   return holds;
 }
 
+void Choices::ForEachAnswer(
+    const std::function<void(int, std::string&, bool, int)>& answer) {
+  // Answer lines "{" up to the list's closing "}" line, at most 32.
+  Interpreter& interpreter = engine_.Interpreter();
+  const ByteSpan script = interpreter.MainScript();
+  int pos = interpreter.ReadPos;
+  listEnd_ = int(script.size());
+  for (int k = 0; k < kMaxEntries; ++k) {
+    const int open = interpreter.NextLineStartingWith(pos, '{');
+    const int close = interpreter.NextLineStartingWith(pos, '}');
+    if (open >= close) {
+      listEnd_ = close;
+      return;
+    }
+    pos = NextLine(script, open);
+    std::string text;
+    const bool holds = ReadAnswerLine(open, text);
+    answer(k, text, holds, pos);
+  }
+}
+
 void Choices::PlayNamedFromString(int stringVariable, const char* fallback) {
   std::string name = engine_.Vars().Name(stringVariable);
   if (name.empty()) {
@@ -126,8 +148,6 @@ void Choices::PlayNamedFromString(int stringVariable, const char* fallback) {
 void Choices::BuildChoiceList() {
   RunState& run = engine_.Run();
   Variables& vars = engine_.Vars();
-  Interpreter& interpreter = engine_.Interpreter();
-  const ByteSpan script = interpreter.MainScript();
   const bool fullScreen = vars.S(150) != 0;
 
   engine_.Sound().PlayNamedSound("SSE02");
@@ -135,22 +155,12 @@ void Choices::BuildChoiceList() {
   run.InputWait = fullScreen ? 2 : 1;
 
   count_ = 0;
-  int pos = interpreter.ReadPos;
-  listEnd_ = int(script.size());
-  for (int n = 0; n < kMaxEntries; ++n) {
-    int open = interpreter.NextLineStartingWith(pos, '{');
-    int close = interpreter.NextLineStartingWith(pos, '}');
-    if (open >= close) {
-      listEnd_ = close;
-      break;
-    }
-    pos = NextLine(script, open);
-    std::string text;
-    if (!ReadAnswerLine(open, text)) continue;  // a failed condition takes no number
+  ForEachAnswer([&](int, std::string& text, bool holds, int target) {
+    if (!holds) return;  // a failed condition takes no number
     Entry& e = entries_[size_t(count_++)];
     e = Entry{};
     e.text = std::move(text);
-    e.target = pos;
+    e.target = target;
     if (fullScreen) {
       // The answers stand below the text on the page.
       MessageWindow& window = engine_.MessageWindow();
@@ -159,7 +169,7 @@ void Choices::BuildChoiceList() {
       e.rect = {32, y1, 14 * int(e.text.size()), 24};
       window.Page().SetPosition(window.TextCol(), row + 1);
     }
-  }
+  });
 
   Scene& scene = engine_.Scene();
   scene.Previous().CopyFrom(scene.Composed());
@@ -401,27 +411,16 @@ void Choices::BuildClickMap(std::string_view name) {
   run.InputWait = 4;
 
   // The answers after the command: conditions, texts and targets in order.
-  const ByteSpan script = interpreter.MainScript();
-  int pos = interpreter.ReadPos;
-  for (int k = 0; k < kMaxEntries; ++k) {
-    int open = interpreter.NextLineStartingWith(pos, '{');
-    int close = interpreter.NextLineStartingWith(pos, '}');
-    if (open >= close) {
-      listEnd_ = close;
-      break;
-    }
-    pos = NextLine(script, open);
-    std::string text;
-    bool holds = ReadAnswerLine(open, text);
-    if (k >= count_) continue;  // more answers than the map has entries
+  ForEachAnswer([&](int k, std::string& text, bool holds, int target) {
+    if (k >= count_) return;  // more answers than the map has entries
     Entry& e = entries_[size_t(k)];
     e.enabled = holds;
     if (!text.empty()) {
       e.text = std::move(text);
       PlaceLabel(e);
     }
-    e.target = pos;
-  }
+    e.target = target;
+  });
 
   int x, y;
   engine_.Platform().GetPointer(x, y);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,9 @@ class Choices {
   // Reads the answer line at `offset` of the main script: its text with
   // string variables put in, and whether its condition (if any) holds.
   bool ReadAnswerLine(int offset, std::string& text) const;
+  // Reads the answer lines that follow the command: for each, its number
+  // (0-based), its text, whether its condition holds and its target.
+  void ForEachAnswer(const std::function<void(int, std::string&, bool, int)>& answer);
   void DrawChoiceBox();
   void DrawAnswerText(Picture& picture, const std::string& text, int x, int y) const;
   void RedrawFullScreenAnswers();

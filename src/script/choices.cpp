@@ -74,6 +74,43 @@ int PlainTextWidth(std::string_view text, int height) {
 
 }  // namespace
 
+std::vector<ClickMapEntry> ReadClickMapEntries(ByteSpan map, std::string_view name) {
+  std::vector<ClickMapEntry> entries;
+  if (name.empty()) return entries;
+  const std::string_view text(reinterpret_cast<const char*>(map.data()), map.size());
+  // The first ":" followed by the name (compared without case).
+  size_t at = std::string_view::npos;
+  for (size_t p = text.find(':'); p != std::string_view::npos; p = text.find(':', p + 1)) {
+    if (p + 1 + name.size() <= text.size() && EqualNoCase(text.substr(p + 1, name.size()), name)) {
+      at = p;
+      break;
+    }
+  }
+  if (at == std::string_view::npos) return entries;
+  // The count, then a line per entry: text up to the first comma and the
+  // corners x1, y1, x2, y2 in either order.
+  int line = NextLine(map, int(at));
+  const int n = std::clamp(FieldNumber(LineAt(map, line)), 0, Choices::kMaxEntries);
+  line = NextLine(map, line);
+  for (int k = 0; k < n && size_t(line) < map.size(); ++k, line = NextLine(map, line)) {
+    std::string_view l = LineAt(map, line);
+    size_t comma = l.find(',');
+    ClickMapEntry e;
+    e.text = std::string(l.substr(0, std::min<size_t>(comma, Choices::kMaxTextBytes)));
+    int v[4] = {0, 0, 0, 0};
+    size_t p = comma;
+    for (int f = 0; f < 4 && p != std::string_view::npos; ++f) {
+      v[f] = FieldNumber(l.substr(p + 1));
+      p = l.find(',', p + 1);
+    }
+    int x1 = std::min(v[0], v[2]), x2 = std::max(v[0], v[2]);
+    int y1 = std::min(v[1], v[3]), y2 = std::max(v[1], v[3]);
+    e.rect = {x1, y1, x2 - x1, y2 - y1};
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
 bool Choices::ReadAnswerLine(int offset, std::string& text) const {
   const ByteSpan script = engine_.Interpreter().MainScript();
   std::string_view line = LineAt(script, offset);
@@ -375,37 +412,12 @@ void Choices::BuildClickMap(std::string_view name) {
   highlighted_ = 0;
 
   if (interpreter.LoadScript("map", 2)) {
-    const ByteSpan map = interpreter.DataScript();
-    const std::string_view text(reinterpret_cast<const char*>(map.data()), map.size());
-    // The first ":" followed by the name (compared without case).
-    size_t at = std::string_view::npos;
-    for (size_t p = text.find(':'); p != std::string_view::npos; p = text.find(':', p + 1)) {
-      if (p + 1 + name.size() <= text.size() && EqualNoCase(text.substr(p + 1, name.size()), name)) {
-        at = p;
-        break;
-      }
-    }
-    if (at != std::string_view::npos && !name.empty()) {
-      int line = NextLine(map, int(at));
-      const int n = std::clamp(FieldNumber(LineAt(map, line)), 0, kMaxEntries);
-      line = NextLine(map, line);
-      for (int k = 0; k < n && size_t(line) < map.size(); ++k, line = NextLine(map, line)) {
-        std::string_view l = LineAt(map, line);
-        size_t comma = l.find(',');
-        Entry& e = entries_[size_t(count_++)];
-        e = Entry{};
-        e.text = std::string(l.substr(0, std::min<size_t>(comma, kMaxTextBytes)));
-        int v[4] = {0, 0, 0, 0};
-        size_t p = comma;
-        for (int f = 0; f < 4 && p != std::string_view::npos; ++f) {
-          v[f] = FieldNumber(l.substr(p + 1));
-          p = l.find(',', p + 1);
-        }
-        int x1 = std::min(v[0], v[2]), x2 = std::max(v[0], v[2]);
-        int y1 = std::min(v[1], v[3]), y2 = std::max(v[1], v[3]);
-        e.rect = {x1, y1, x2 - x1, y2 - y1};
-        PlaceLabel(e);
-      }
+    for (const ClickMapEntry& read : ReadClickMapEntries(interpreter.DataScript(), name)) {
+      Entry& e = entries_[size_t(count_++)];
+      e = Entry{};
+      e.text = read.text;
+      e.rect = read.rect;
+      PlaceLabel(e);
     }
   }
   run.InputWait = 4;

@@ -9,13 +9,26 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/bytes.h"
 #include "graphics/picture.h"
 
 namespace vellum {
 
 class Engine;
 class JsonWriter;
+
+// One entry of a click map as the data script "map" gives it.
+struct ClickMapEntry {
+  std::string text;  // CP932, at most 64 bytes
+  Rect rect;
+};
+
+// The entries of the map `name` in the data script "map": the first ":"
+// followed by the name, a line with the count (at most 32), then one line per
+// entry. A name that is not there gives no entries.
+std::vector<ClickMapEntry> ReadClickMapEntries(ByteSpan map, std::string_view name);
 
 class Choices {
  public:

@@ -156,12 +156,10 @@ Rect ConvergingBandStep(const Picture& composed, int start, Picture& previous) {
   for (int y = top; y < bottom; ++y) {
     uint8_t* o = previous.Row(y);
     const uint8_t* n = composed.Row(y);
-    for (size_t i = 0; i < kRowBytes; ++i) {
-      if (o[i] < n[i])
-        o[i] = uint8_t(std::min(o[i] + 16, int(n[i])));
-      else if (o[i] > n[i])
-        o[i] = uint8_t(std::max(o[i] - 16, int(n[i])));
-    }
+    // o + clamp(n − o, −16, 16) is min(o + 16, n) below n and max(o − 16, n)
+    // above it, without a branch per byte.
+    for (size_t i = 0; i < kRowBytes; ++i)
+      o[i] = uint8_t(o[i] + std::clamp(int(n[i]) - int(o[i]), -16, 16));
   }
   if (bottom <= top) return {};
   return {0, top, kWidth, bottom - top};

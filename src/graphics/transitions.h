@@ -136,6 +136,7 @@ void FillPolygon(Picture& picture, const PolygonPoint* points, int count, uint8_
 // Each returns the area of its output picture the step changed, to be shown.
 // Every picture must be 800 × 600; otherwise nothing is drawn and the area
 // is empty.
+
 // 6: work = previous and composed mixed at `level` (the shared fade level).
 Rect QuickCrossFadeStep(Blender& blender, const Picture& previous, const Picture& composed,
                         int level, Picture& work);

@@ -570,6 +570,24 @@ TEST(FillPolygonTest, FillsThePixelsWhoseCentresAreInside) {
   EXPECT_EQ(q.PixelAt(3, 3), 0xFFFFFFu);
 }
 
+// Each byte in the band moves 16 toward its new value, stopping on it, from
+// either side.
+TEST(TransitionStepTest, ConvergingBandMovesEachByteSixteenAtMost) {
+  const struct {
+    uint8_t old, next, expected;
+  } cases[] = {{0x10, 0xE0, 0x20}, {0xE0, 0x10, 0xD0}, {0x50, 0x58, 0x58}, {0x58, 0x50, 0x50},
+               {0x77, 0x77, 0x77}, {0, 255, 16},       {255, 0, 239},      {0x0F, 0x10, 0x10}};
+  Picture previous(800, 600), composed(800, 600);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    previous.Row(127)[i] = cases[i].old;
+    composed.Row(127)[i] = cases[i].next;
+  }
+  EXPECT_EQ(ConvergingBandStep(composed, 0, previous), (Rect{0, 0, 800, 128}));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(previous.Row(127)[i], cases[i].expected)
+        << int(cases[i].old) << " to " << int(cases[i].next);
+}
+
 // The steps index whole screen rows: any picture of another size, or a
 // band wholly off the screen, draws nothing and reports nothing to show.
 TEST(TransitionStepTest, StepsRefuseWhatIsNotOnAWholeScreen) {

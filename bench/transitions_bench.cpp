@@ -1,14 +1,16 @@
 // One frame of the screen cross-fade (every byte of the 800 × 600 screen
-// mixed, then the frame copied to the paint box) and one frame of the star
-// iris's masked blend, each beside a memcpy of the same 1.44 MB measured in
-// the same run.
+// mixed, then the frame copied to the paint box), one frame of the star
+// iris's masked blend, and one step of each per-pixel transition, each
+// beside a memcpy of the same 1.44 MB measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "graphics/blend_rows.h"
 #include "graphics/picture.h"
+#include "graphics/transitions.h"
 
 namespace vellum {
 namespace {
@@ -56,6 +58,69 @@ void BM_MaskFadeFrame(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.work.ByteSize()));
 }
 BENCHMARK(BM_MaskFadeFrame)->Unit(benchmark::kMicrosecond);
+
+// One step of transition N (the argument) as its loop runs it, mid-way
+// through: the step's pixel work into its output picture, then the shown
+// area copied onto the paint box. 15 starts from a fresh band each time
+// (restored outside the timing), since its steps converge the picture they
+// work on; 17 is a level's first step, which also builds the level's table.
+void BM_TransitionStep(benchmark::State& state) {
+  static Screens s;
+  Blender blender;
+  Picture mask(kWidth, kHeight);
+  std::vector<uint8_t> table(kCheckerboardTableSize);
+  const int number = int(state.range(0));
+  const Picture pristine = s.previous;
+  constexpr int kBandStart = 236;
+  for (auto _ : state) {
+    Rect shown;
+    const Picture* source = &s.work;
+    switch (number) {
+      case 6:
+        shown = QuickCrossFadeStep(blender, s.previous, s.composed, 128, s.work);
+        break;
+      case 12:
+        shown = SoftWipeStep(blender, s.previous, s.composed, 256, s.work);
+        break;
+      case 15:
+        state.PauseTiming();
+        s.previous.CopyFrom(pristine, 0, kBandStart, kWidth, 128, 0, kBandStart);
+        state.ResumeTiming();
+        shown = ConvergingBandStep(s.composed, kBandStart, s.previous);
+        source = &s.previous;
+        break;
+      case 17:
+        FillCheckerboardTable(8, 16, table);
+        shown = CheckerboardPhaseStep(s.previous, s.composed, table, 0, s.work);
+        break;
+      case 21:
+        shown = ZoomFadeStep(blender, s.previous, s.composed, 128, s.work);
+        break;
+      case 22:
+      case 23:
+        shown = SlideWithFadeStep(blender, s.previous, s.composed, 128, number == 23, s.work);
+        break;
+      case 24:
+        shown = StarIrisStep(blender, s.previous, s.composed, 330, 66, mask, s.work);
+        break;
+    }
+    s.paintBox.CopyFrom(*source, shown.x, shown.y, shown.w, shown.h, shown.x, shown.y);
+    benchmark::DoNotOptimize(s.paintBox.Data());
+    benchmark::ClobberMemory();
+  }
+  s.previous = pristine;
+}
+BENCHMARK(BM_TransitionStep)
+    ->ArgName("number")
+    ->Arg(6)
+    ->Arg(12)
+    ->Arg(15)
+    ->Arg(17)
+    ->Arg(21)
+    ->Arg(22)
+    ->Arg(23)
+    ->Arg(24)
+    ->Unit(benchmark::kMicrosecond);
 
 // Baseline: one memcpy of a whole frame.
 void BM_TransitionFrameMemcpyBaseline(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "graphics/blend_rows.h"
@@ -20,6 +21,23 @@ constexpr int kWidth = Scene::kWidth;
 constexpr int kHeight = Scene::kHeight;
 constexpr size_t kRowBytes = size_t(kWidth) * 3;
 constexpr int kRowGroups = GroupsForPixels(kWidth);
+
+// The soft wipe's band: 32 pixels of mask 0 (the composed picture), then a
+// ramp rising by one a pixel toward the previous picture.
+constexpr int kSoftBand = 288, kSoftSolid = 32;
+constexpr std::array<uint8_t, size_t(kSoftBand)* 3> kSoftBandMask = [] {
+  std::array<uint8_t, size_t(kSoftBand) * 3> mask{};
+  for (int i = kSoftSolid; i < kSoftBand; ++i)
+    for (int c = 0; c < 3; ++c) mask[size_t(i) * 3 + size_t(c)] = uint8_t(i - kSoftSolid);
+  return mask;
+}();
+
+// The steps index whole 800 × 600 rows.
+bool ScreenSized(std::initializer_list<const Picture*> pictures) {
+  for (const Picture* p : pictures)
+    if (p->Width() != kWidth || p->Height() != kHeight) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -62,18 +80,21 @@ void Transitions::TileDissolve() {
 // cut short: an interrupt is only looked at after the last step.
 void Transitions::QuickCrossFade() {
   Scene& scene = engine_.Scene();
-  Blender& blender = engine_.Blender();
-  const Picture& previous = scene.Previous();
-  const Picture& composed = scene.Composed();
   Picture& work = scene.EffectWork();
   StartFrameClock();
-  for (int level = 48; level < 256; level += 16 * WaitFrame(10)) {
-    blender.SetFadeLevel(level);
-    for (int y = 0; y < kHeight; ++y)
-      blender.FadeRowShared(previous.Row(y), composed.Row(y), kRowGroups, work.Row(y));
-    Show(work, work.Bounds());
-  }
+  for (int level = 48; level < 256; level += 16 * WaitFrame(10))
+    Show(work,
+         QuickCrossFadeStep(engine_.Blender(), scene.Previous(), scene.Composed(), level, work));
   if (!CutShort()) ShowComposed();
+}
+
+Rect QuickCrossFadeStep(Blender& blender, const Picture& previous, const Picture& composed,
+                        int level, Picture& work) {
+  if (!ScreenSized({&previous, &composed, &work})) return {};
+  blender.SetFadeLevel(level);
+  for (int y = 0; y < kHeight; ++y)
+    blender.FadeRowShared(previous.Row(y), composed.Row(y), kRowGroups, work.Row(y));
+  return work.Bounds();
 }
 
 // 12: a soft edge sweeping from the left: a 288-pixel band, 32 pixels of
@@ -84,35 +105,36 @@ void Transitions::QuickCrossFade() {
 // composed picture is shown whole at the end.
 void Transitions::SoftWipe() {
   Scene& scene = engine_.Scene();
-  const Blender& blender = engine_.Blender();
-  const Picture& previous = scene.Previous();
-  const Picture& composed = scene.Composed();
   Picture& work = scene.EffectWork();
-  constexpr int kBand = 288, kSolid = 32;
-  std::array<uint8_t, size_t(kBand) * 3> mask{};
-  for (int i = kSolid; i < kBand; ++i) std::memset(&mask[size_t(i) * 3], i - kSolid, 3);
-  work.CopyFrom(previous);
+  work.CopyFrom(scene.Previous());
   StartFrameClock();
   for (int p = -280; p < kWidth; p += 8 * WaitFrame(20)) {
-    // The band enters at the left edge, crosses whole, and leaves at the
-    // right edge.
-    int x = p, width = kBand, bandStart = 0;
-    if (p < 0) {
-      x = 0;
-      width = kBand + p;
-      bandStart = -p;
-    } else if (p > kWidth - kBand) {
-      width = kWidth - p;
-    }
-    const int groups = GroupsForPixels(width);
-    const size_t offset = size_t(x) * 3;
-    for (int y = 0; y < kHeight; ++y)
-      blender.MaskBlendRow(composed.Row(y) + offset, previous.Row(y) + offset, groups,
-                           &mask[size_t(bandStart) * 3], work.Row(y) + offset);
-    Show(work, {x, 0, width, kHeight});
+    Show(work, SoftWipeStep(engine_.Blender(), scene.Previous(), scene.Composed(), p, work));
     if (CutShort()) return;
   }
   ShowComposed();
+}
+
+Rect SoftWipeStep(const Blender& blender, const Picture& previous, const Picture& composed,
+                  int position, Picture& work) {
+  if (!ScreenSized({&previous, &composed, &work})) return {};
+  // The band enters at the left edge, crosses whole, and leaves at the
+  // right edge.
+  int x = position, width = kSoftBand, bandStart = 0;
+  if (position < 0) {
+    x = 0;
+    width = kSoftBand + position;
+    bandStart = -position;
+  } else if (position > kWidth - kSoftBand) {
+    width = kWidth - position;
+  }
+  if (width <= 0 || x >= kWidth) return {};
+  const int groups = GroupsForPixels(width);
+  const size_t offset = size_t(x) * 3;
+  for (int y = 0; y < kHeight; ++y)
+    blender.MaskBlendRow(composed.Row(y) + offset, previous.Row(y) + offset, groups,
+                         &kSoftBandMask[size_t(bandStart) * 3], work.Row(y) + offset);
+  return {x, 0, width, kHeight};
 }
 
 // 15: a 128-row band moving down 8 rows a step; inside it every byte of the
@@ -120,24 +142,27 @@ void Transitions::SoftWipe() {
 // steps in the band, enough to arrive. No waiting, only message processing.
 void Transitions::ConvergingBand() {
   Scene& scene = engine_.Scene();
-  const Picture& composed = scene.Composed();
-  Picture& previous = scene.Previous();
   for (int start = -124; start < 664; start += 8) {
-    const int top = std::max(start, 0), bottom = std::min(start + 128, kHeight);
-    for (int y = top; y < bottom; ++y) {
-      uint8_t* o = previous.Row(y);
-      const uint8_t* n = composed.Row(y);
-      for (size_t i = 0; i < kRowBytes; ++i) {
-        if (o[i] < n[i])
-          o[i] = uint8_t(std::min(o[i] + 16, int(n[i])));
-        else if (o[i] > n[i])
-          o[i] = uint8_t(std::max(o[i] - 16, int(n[i])));
-      }
-    }
-    if (bottom > top) Show(previous, {0, top, kWidth, bottom - top});
+    const Rect changed = ConvergingBandStep(scene.Composed(), start, scene.Previous());
+    if (!changed.Empty()) Show(scene.Previous(), changed);
     if (CutShort()) return;
     engine_.Platform().PumpMessages();
   }
+}
+
+Rect ConvergingBandStep(const Picture& composed, int start, Picture& previous) {
+  if (!ScreenSized({&composed, &previous})) return {};
+  const int top = std::max(start, 0), bottom = std::min(start + 128, kHeight);
+  for (int y = top; y < bottom; ++y) {
+    uint8_t* o = previous.Row(y);
+    const uint8_t* n = composed.Row(y);
+    // o + clamp(n − o, −16, 16) is min(o + 16, n) below n and max(o − 16, n)
+    // above it, without a branch per byte.
+    for (size_t i = 0; i < kRowBytes; ++i)
+      o[i] = uint8_t(o[i] + std::clamp(int(n[i]) - int(o[i]), -16, 16));
+  }
+  if (bottom <= top) return {};
+  return {0, top, kWidth, bottom - top};
 }
 
 // 17: N levels (S016, 16 when not 1..128), each laid down in four
@@ -145,34 +170,47 @@ void Transitions::ConvergingBand() {
 // through a table built once per level.
 void Transitions::CheckerboardFade() {
   Scene& scene = engine_.Scene();
-  const Picture& previous = scene.Previous();
-  const Picture& composed = scene.Composed();
   Picture& work = scene.EffectWork();
   int levels = engine_.Vars().S(16);
   if (levels < 1 || levels > 128) levels = 16;
-  work.CopyFrom(previous);
-  std::vector<uint8_t> table(256 * 256);
-  // Row and column parity of each phase.
-  static constexpr int kPhases[4][2] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
+  work.CopyFrom(scene.Previous());
+  std::vector<uint8_t> table(kCheckerboardTableSize);
   for (int k = 1; k <= levels; ++k) {
     uint64_t start = Now();
-    for (int a = 0; a < 256; ++a)
-      for (int b = 0; b < 256; ++b)
-        table[size_t(a) * 256 + size_t(b)] = uint8_t((b * k + a * (levels - k)) / levels);
-    for (const auto& phase : kPhases) {
-      for (int y = phase[0]; y < kHeight; y += 2) {
-        const uint8_t* o = previous.Row(y);
-        const uint8_t* n = composed.Row(y);
-        uint8_t* w = work.Row(y);
-        for (size_t i = size_t(phase[1]) * 3; i < kRowBytes; i += 6)
-          for (size_t c = i; c < i + 3; ++c) w[c] = table[size_t(o[c]) * 256 + n[c]];
-      }
-      Show(work, work.Bounds());
+    FillCheckerboardTable(k, levels, table);
+    for (int phase = 0; phase < 4; ++phase) {
+      Show(work, CheckerboardPhaseStep(scene.Previous(), scene.Composed(), table, phase, work));
       if (CutShort()) return;
       WaitUntilTick(start + 50);
       start = Now();
     }
   }
+}
+
+void FillCheckerboardTable(int level, int levels, std::span<uint8_t> table) {
+  if (table.size() < kCheckerboardTableSize || levels < 1) return;
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b)
+      table[size_t(a) * 256 + size_t(b)] = uint8_t((b * level + a * (levels - level)) / levels);
+}
+
+Rect CheckerboardPhaseStep(const Picture& previous, const Picture& composed,
+                           std::span<const uint8_t> table, int phase, Picture& work) {
+  if (!ScreenSized({&previous, &composed, &work}) || table.size() < kCheckerboardTableSize ||
+      phase < 0 || phase > 3)
+    return {};
+  // Row and column parity of each phase.
+  static constexpr int kPhases[4][2] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
+  const int firstRow = kPhases[phase][0];
+  const size_t firstByte = size_t(kPhases[phase][1]) * 3;
+  for (int y = firstRow; y < kHeight; y += 2) {
+    const uint8_t* o = previous.Row(y);
+    const uint8_t* n = composed.Row(y);
+    uint8_t* w = work.Row(y);
+    for (size_t i = firstByte; i < kRowBytes; i += 6)
+      for (size_t c = i; c < i + 3; ++c) w[c] = table[size_t(o[c]) * 256 + n[c]];
+  }
+  return work.Bounds();
 }
 
 // 20: the previous picture coarsening through ten block sizes, then the
@@ -205,29 +243,35 @@ void Transitions::Mosaic() {
 // (300 + a) / 300 around the centre as the level a rises.
 void Transitions::ZoomFade() {
   Scene& scene = engine_.Scene();
-  Blender& blender = engine_.Blender();
-  const Picture& previous = scene.Previous();
-  const Picture& composed = scene.Composed();
   Picture& work = scene.EffectWork();
-  std::array<int, kWidth> column;
-  std::vector<uint8_t> magnified(kRowBytes);
-  // The source offset for an output offset v from the centre; divisions
-  // truncate toward zero as the game's do.
-  auto source = [](int v, int level) { return v * 76800 / (300 + level) / 256; };
   StartFrameClock();
   for (int a = 8; a < 256; a += 8 * WaitFrame(15)) {
-    for (int x = 0; x < kWidth; ++x) column[size_t(x)] = 400 + source(x - 400, a);
-    blender.SetFadeLevel(a);
-    for (int y = 0; y < kHeight; ++y) {
-      const uint8_t* in = previous.Row(300 + source(y - 300, a));
-      for (int x = 0; x < kWidth; ++x)
-        std::memcpy(&magnified[size_t(x) * 3], in + 3 * column[size_t(x)], 3);
-      blender.FadeRowShared(magnified.data(), composed.Row(y), kRowGroups, work.Row(y));
-    }
-    Show(work, work.Bounds());
+    Show(work, ZoomFadeStep(engine_.Blender(), scene.Previous(), scene.Composed(), a, work));
     if (CutShort()) return;
   }
   ShowComposed();
+}
+
+Rect ZoomFadeStep(Blender& blender, const Picture& previous, const Picture& composed, int level,
+                  Picture& work) {
+  if (!ScreenSized({&previous, &composed, &work})) return {};
+  // Levels run 8..248; outside 0..255 the magnified offsets could leave the
+  // picture.
+  level = std::clamp(level, 0, 255);
+  // The source offset for an output offset v from the centre; divisions
+  // truncate toward zero as the game's do.
+  auto source = [level](int v) { return v * 76800 / (300 + level) / 256; };
+  std::array<int, kWidth> column;
+  std::array<uint8_t, kRowBytes> magnified;
+  for (int x = 0; x < kWidth; ++x) column[size_t(x)] = 400 + source(x - 400);
+  blender.SetFadeLevel(level);
+  for (int y = 0; y < kHeight; ++y) {
+    const uint8_t* in = previous.Row(300 + source(y - 300));
+    for (int x = 0; x < kWidth; ++x)
+      std::memcpy(&magnified[size_t(x) * 3], in + 3 * column[size_t(x)], 3);
+    blender.FadeRowShared(magnified.data(), composed.Row(y), kRowGroups, work.Row(y));
+  }
+  return work.Bounds();
 }
 
 // 22 and 23: the composed picture slides in (from the right for 22, from
@@ -236,11 +280,19 @@ void Transitions::ZoomFade() {
 // black.
 void Transitions::SlideWithFade(bool toRight) {
   Scene& scene = engine_.Scene();
-  Blender& blender = engine_.Blender();
-  const Picture& previous = scene.Previous();
-  const Picture& composed = scene.Composed();
   Picture& work = scene.EffectWork();
-  std::vector<uint8_t> incoming(kRowBytes), outgoing(kRowBytes);
+  StartFrameClock();
+  for (int a = 8; a < 256; a += 8 * WaitFrame(15)) {
+    Show(work, SlideWithFadeStep(engine_.Blender(), scene.Previous(), scene.Composed(), a, toRight,
+                                 work));
+    if (CutShort()) return;
+  }
+  ShowComposed();
+}
+
+Rect SlideWithFadeStep(Blender& blender, const Picture& previous, const Picture& composed,
+                       int level, bool toRight, Picture& work) {
+  if (!ScreenSized({&previous, &composed, &work})) return {};
   // Row `in` moved right by `shift` pixels (left when negative), black where
   // nothing moves in.
   auto shifted = [](const uint8_t* in, int shift, uint8_t* out) {
@@ -252,50 +304,52 @@ void Transitions::SlideWithFade(bool toRight) {
     else
       std::memcpy(out, in - 3 * shift, size_t(n) * 3);
   };
-  StartFrameClock();
-  for (int a = 8; a < 256; a += 8 * WaitFrame(15)) {
-    // 22: new pixel x − (256 − a), old pixel x + a; 23 mirrored.
-    const int newShift = toRight ? -(256 - a) : 256 - a;
-    const int oldShift = toRight ? a : -a;
-    blender.SetFadeLevel(a);
-    for (int y = 0; y < kHeight; ++y) {
-      shifted(composed.Row(y), newShift, incoming.data());
-      shifted(previous.Row(y), oldShift, outgoing.data());
-      blender.FadeRowShared(outgoing.data(), incoming.data(), kRowGroups, work.Row(y));
-    }
-    Show(work, work.Bounds());
-    if (CutShort()) return;
+  std::array<uint8_t, kRowBytes> incoming, outgoing;
+  // 22: new pixel x − (256 − a), old pixel x + a; 23 mirrored.
+  const int newShift = toRight ? -(256 - level) : 256 - level;
+  const int oldShift = toRight ? level : -level;
+  blender.SetFadeLevel(level);
+  for (int y = 0; y < kHeight; ++y) {
+    shifted(composed.Row(y), newShift, incoming.data());
+    shifted(previous.Row(y), oldShift, outgoing.data());
+    blender.FadeRowShared(outgoing.data(), incoming.data(), kRowGroups, work.Row(y));
   }
-  ShowComposed();
+  return work.Bounds();
 }
 
 // 24: a turning ten-point star, growing and brightening, drawn as a mask
 // through which the composed picture shows over the previous one.
 void Transitions::StarIris() {
   Scene& scene = engine_.Scene();
-  const Blender& blender = engine_.Blender();
   Picture& work = scene.EffectWork();
   Picture mask(kWidth, kHeight);
-  constexpr double kPi = 3.14159265;
   StartFrameClock();
   int s = 5, a = 0;
   while (s < 660) {
-    mask.Fill(0);
-    std::array<PolygonPoint, 10> points;
-    for (int i = 0; i < 10; ++i) {
-      const double theta = (36 * i + s) * kPi / 180;
-      const int r = i % 2 == 0 ? s : (s + a) / 2;
-      points[size_t(i)] = {int(400 - r * std::cos(theta)), int(300 + r * std::sin(theta))};
-    }
-    FillPolygon(mask, points.data(), 10, uint8_t(std::min(s / 2, 255)));
-    blender.MaskFadeScreen(scene.Previous(), scene.Composed(), mask, work);
-    Show(work, work.Bounds());
+    Show(work,
+         StarIrisStep(engine_.Blender(), scene.Previous(), scene.Composed(), s, a, mask, work));
     if (CutShort()) return;
     const int n = WaitFrame(40);
     a += n + 2;
     s += 5 * n;
   }
   ShowComposed();
+}
+
+Rect StarIrisStep(const Blender& blender, const Picture& previous, const Picture& composed, int s,
+                  int a, Picture& mask, Picture& work) {
+  if (!ScreenSized({&previous, &composed, &mask, &work})) return {};
+  constexpr double kPi = 3.14159265;
+  mask.Fill(0);
+  std::array<PolygonPoint, 10> points;
+  for (int i = 0; i < 10; ++i) {
+    const double theta = (36 * i + s) * kPi / 180;
+    const int r = i % 2 == 0 ? s : (s + a) / 2;
+    points[size_t(i)] = {int(400 - r * std::cos(theta)), int(300 + r * std::sin(theta))};
+  }
+  FillPolygon(mask, points.data(), 10, uint8_t(std::min(s / 2, 255)));
+  blender.MaskFadeScreen(previous, composed, mask, work);
+  return work.Bounds();
 }
 
 void FillPolygon(Picture& picture, const PolygonPoint* points, int count, uint8_t grey) {

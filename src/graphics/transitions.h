@@ -8,12 +8,15 @@
 // once per step to cut itself short.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "graphics/picture.h"
 
 namespace vellum {
 
+class Blender;
 class Engine;
 class Platform;
 
@@ -127,5 +130,40 @@ struct PolygonPoint {
 // Fills the polygon (even-odd rule) in `grey` on all three bytes: a pixel is
 // inside when its centre is. Clipped to the picture.
 void FillPolygon(Picture& picture, const PolygonPoint* points, int count, uint8_t grey);
+
+// The pixel work of one step of each per-pixel transition, as its loop does
+// it; the loops call these, and so can anything that wants one step alone.
+// Each returns the area of its output picture the step changed, to be shown.
+// Every picture must be 800 × 600; otherwise nothing is drawn and the area
+// is empty.
+
+// 6: work = previous and composed mixed at `level` (the shared fade level).
+Rect QuickCrossFadeStep(Blender& blender, const Picture& previous, const Picture& composed,
+                        int level, Picture& work);
+// 12: the soft band with its left edge at `position` (−280 .. 799).
+Rect SoftWipeStep(const Blender& blender, const Picture& previous, const Picture& composed,
+                  int position, Picture& work);
+// 15: the 128-row band starting at row `start` moves `previous` toward
+// `composed`; the area is of `previous`.
+Rect ConvergingBandStep(const Picture& composed, int start, Picture& previous);
+// 17: the byte table of level k of `levels` (1..128): entry old × 256 + new
+// holds (new × k + old × (levels − k)) / levels. Needs 65,536 bytes; a
+// shorter table is left alone.
+constexpr size_t kCheckerboardTableSize = 256 * 256;
+void FillCheckerboardTable(int level, int levels, std::span<uint8_t> table);
+// 17: checkerboard phase 0..3 of a level laid into work through the table.
+Rect CheckerboardPhaseStep(const Picture& previous, const Picture& composed,
+                           std::span<const uint8_t> table, int phase, Picture& work);
+// 21: the composed picture at level a over the previous one magnified by
+// (300 + a) / 300.
+Rect ZoomFadeStep(Blender& blender, const Picture& previous, const Picture& composed, int level,
+                  Picture& work);
+// 22 (toRight false) and 23: both pictures shifted by the level and mixed.
+Rect SlideWithFadeStep(Blender& blender, const Picture& previous, const Picture& composed,
+                       int level, bool toRight, Picture& work);
+// 24: the star of size s and twist a drawn into `mask`, then previous and
+// composed mixed through it.
+Rect StarIrisStep(const Blender& blender, const Picture& previous, const Picture& composed, int s,
+                  int a, Picture& mask, Picture& work);
 
 }  // namespace vellum

@@ -6,7 +6,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "graphics/blend_rows.h"
 #include "graphics/scene.h"
 #include "platform/headless/input_script.h"
 #include "support/engine_fixture.h"
@@ -566,6 +568,66 @@ TEST(FillPolygonTest, FillsThePixelsWhoseCentresAreInside) {
   FillPolygon(q, huge, 3, 255);
   EXPECT_EQ(q.PixelAt(0, 0), 0xFFFFFFu);
   EXPECT_EQ(q.PixelAt(3, 3), 0xFFFFFFu);
+}
+
+// Each byte in the band moves 16 toward its new value, stopping on it, from
+// either side.
+TEST(TransitionStepTest, ConvergingBandMovesEachByteSixteenAtMost) {
+  const struct {
+    uint8_t old, next, expected;
+  } cases[] = {{0x10, 0xE0, 0x20}, {0xE0, 0x10, 0xD0}, {0x50, 0x58, 0x58}, {0x58, 0x50, 0x50},
+               {0x77, 0x77, 0x77}, {0, 255, 16},       {255, 0, 239},      {0x0F, 0x10, 0x10}};
+  Picture previous(800, 600), composed(800, 600);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    previous.Row(127)[i] = cases[i].old;
+    composed.Row(127)[i] = cases[i].next;
+  }
+  EXPECT_EQ(ConvergingBandStep(composed, 0, previous), (Rect{0, 0, 800, 128}));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(previous.Row(127)[i], cases[i].expected)
+        << int(cases[i].old) << " to " << int(cases[i].next);
+}
+
+// The steps index whole screen rows: any picture of another size, or a
+// band wholly off the screen, draws nothing and reports nothing to show.
+TEST(TransitionStepTest, StepsRefuseWhatIsNotOnAWholeScreen) {
+  Blender blender;
+  const Picture screen(800, 600), small(80, 60);
+  Picture work(800, 600), mask(800, 600), shortWork(800, 599);
+  std::vector<uint8_t> table(kCheckerboardTableSize);
+  FillCheckerboardTable(1, 16, table);
+  const std::vector<uint8_t> shortTable(1000);
+  const struct {
+    const char* what;
+    std::function<Rect()> step;
+  } cases[] = {
+      {"6 small", [&] { return QuickCrossFadeStep(blender, small, screen, 48, work); }},
+      {"12 short work", [&] { return SoftWipeStep(blender, screen, screen, 0, shortWork); }},
+      {"12 before the screen", [&] { return SoftWipeStep(blender, screen, screen, -288, work); }},
+      {"12 past the screen", [&] { return SoftWipeStep(blender, screen, screen, 800, work); }},
+      {"15 small", [&] { return ConvergingBandStep(small, 0, work); }},
+      {"15 below the screen", [&] { return ConvergingBandStep(screen, 600, work); }},
+      {"17 short table",
+       [&] { return CheckerboardPhaseStep(screen, screen, shortTable, 0, work); }},
+      {"17 phase 4", [&] { return CheckerboardPhaseStep(screen, screen, table, 4, work); }},
+      {"17 short work", [&] { return CheckerboardPhaseStep(screen, screen, table, 0, shortWork); }},
+      {"21 small", [&] { return ZoomFadeStep(blender, screen, small, 8, work); }},
+      {"22 short work",
+       [&] { return SlideWithFadeStep(blender, screen, screen, 8, false, shortWork); }},
+      {"24 small mask",
+       [&] {
+         Picture smallMask(80, 60);
+         return StarIrisStep(blender, screen, screen, 5, 0, smallMask, work);
+       }},
+  };
+  for (const auto& c : cases) {
+    work.Fill(0x123456);
+    EXPECT_TRUE(c.step().Empty()) << c.what;
+    EXPECT_EQ(work.PixelAt(0, 0), 0x123456u) << c.what;
+  }
+  // A whole screen is drawn and shown: 15's band clipped at the top.
+  EXPECT_EQ(ConvergingBandStep(screen, -124, work), (Rect{0, 0, 800, 4}));
+  EXPECT_EQ(StarIrisStep(blender, screen, screen, 5, 0, mask, work), work.Bounds());
 }
 
 }  // namespace

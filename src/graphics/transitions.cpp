@@ -6,6 +6,7 @@
 #include "graphics/blend_rows.h"
 #include "graphics/scene.h"
 #include "shell/engine.h"
+#include "text/message_window.h"
 
 namespace vellum {
 
@@ -138,6 +139,8 @@ void Transitions::RunTransition(int number) {
   // Full-screen text mode draws its text straight over the screen; the next
   // transition must start from what is shown now.
   if (vars.S(150) != 0) scene.Previous().CopyFrom(scene.Composed());
+  // The text font goes back to the size of the text mode in use.
+  engine_.MessageWindow().ApplyTextFontSize();
   run.Busy = false;
   run.EffectRunning = false;
 }

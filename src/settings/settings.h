@@ -51,6 +51,55 @@ struct Settings {
   void ReadInstallPaths(const SettingsStore& store, const std::string& currentDir);
   // The start-up read of every other value, in table order.
   void ReadAll(const SettingsStore& store);
+
+  // Every value read at start-up, in table order, under its stored name:
+  // visit(name, field) with an int or a std::string field (const for a
+  // const Settings).
+  template <typename Self, typename Visit>
+  static void ForEachValue(Self& s, Visit&& visit);
 };
+
+// "SE%d"-style names of the numbered values.
+std::string NumberedName(const char* format, int n);
+
+template <typename Self, typename Visit>
+void Settings::ForEachValue(Self& s, Visit&& visit) {
+  visit("Left", s.left);
+  visit("Top", s.top);
+  visit("BGM_ENA", s.bgmEnabled);
+  visit("SE_ENA", s.seEnabled);
+  visit("SE_ENA2", s.seEnabled2);
+  visit("RightClickMode", s.rightClickMode);
+  visit("Delay", s.delay);
+  visit("GMode", s.gMode);
+  visit("SMode", s.sMode);
+  visit("Clear", s.clear);
+  visit("Seen", s.seen);
+  visit("SkipMode", s.skipMode);
+  visit("BreakonSelect", s.breakOnSelect);
+  visit("MemorySaveMode", s.memorySaveMode);
+  visit("FontName", s.fontName);
+  visit("DirectSoundGlobal", s.directSoundGlobal);
+  visit("DatePanel", s.datePanel);
+  visit("TXWStyle", s.txwStyle);
+  visit("CV_THROUGH", s.cvThrough);
+  visit("CV1", s.cv1);
+  visit("CV2", s.cv2);
+  for (size_t i = 0; i < s.se.size(); ++i) visit(NumberedName("SE%d", int(i)), s.se[i]);
+  visit("Vol1", s.vol1);
+  visit("Vol2", s.vol2);
+  visit("Vol3", s.vol3);
+  visit("Vol4", s.vol4);
+  visit("FONTAA", s.fontAA);
+  visit("FONTSIZE", s.fontSize);
+  visit("FONTBOLD", s.fontBold);
+  for (size_t i = 0; i < s.names.size(); ++i) visit(NumberedName("Name%d", int(i) + 1), s.names[i]);
+  visit("LastSaveSlot", s.lastSaveSlot);
+  for (size_t i = 0; i < s.gv.size(); ++i) visit(NumberedName("GV%02d", int(i)), s.gv[i]);
+  visit("TXBG_R", s.txbgR);
+  visit("TXBG_G", s.txbgG);
+  visit("TXBG_B", s.txbgB);
+  visit("TXBG_A", s.txbgA);
+}
 
 }  // namespace vellum

@@ -482,47 +482,23 @@ void Engine::WriteDumpVariables(JsonWriter& json) {
 
 void Engine::WriteDumpSettings(JsonWriter& json) {
   // The settings as the engine read them, under their stored names.
-  const vellum::Settings& c = settings_;
+  struct Writer {
+    JsonWriter& json;
+    void operator()(const std::string& name, int value) const {
+      json.Key(name);
+      json.Int(value);
+    }
+    void operator()(const std::string& name, const std::string& value) const {
+      json.Key(name);
+      json.String(Cp932ToUtf8Lossy(value));
+    }
+  };
+  const Writer write{json};
   json.Key("settings");
   json.BeginObject();
-  auto i = [&](const std::string& name, int v) {
-    json.Key(name);
-    json.Int(v);
-  };
-  auto str = [&](const char* name, const std::string& v) {
-    json.Key(name);
-    json.String(Cp932ToUtf8Lossy(v));
-  };
-  str("CDDir", c.cdDir);
-  str("GameDir", c.gameDir);
-  i("BGM_ENA", c.bgmEnabled);
-  i("SE_ENA", c.seEnabled);
-  i("SE_ENA2", c.seEnabled2);
-  i("RightClickMode", c.rightClickMode);
-  i("Delay", c.delay);
-  i("GMode", c.gMode);
-  i("SMode", c.sMode);
-  i("Clear", c.clear);
-  i("Seen", c.seen);
-  i("SkipMode", c.skipMode);
-  i("BreakonSelect", c.breakOnSelect);
-  i("MemorySaveMode", c.memorySaveMode);
-  str("FontName", c.fontName);
-  i("DirectSoundGlobal", c.directSoundGlobal);
-  i("DatePanel", c.datePanel);
-  i("TXWStyle", c.txwStyle);
-  i("CV_THROUGH", c.cvThrough);
-  i("CV1", c.cv1);
-  i("CV2", c.cv2);
-  for (int k = 0; k < 5; ++k) i("SE" + std::to_string(k), c.se[size_t(k)]);
-  i("Vol1", c.vol1);
-  i("Vol2", c.vol2);
-  i("Vol3", c.vol3);
-  i("Vol4", c.vol4);
-  i("FONTAA", c.fontAA);
-  i("FONTSIZE", c.fontSize);
-  i("FONTBOLD", c.fontBold);
-  i("LastSaveSlot", c.lastSaveSlot);
+  write("CDDir", settings_.cdDir);
+  write("GameDir", settings_.gameDir);
+  vellum::Settings::ForEachValue(settings_, write);
   json.EndObject();
 }
 

@@ -5,6 +5,8 @@
 #include "common/bytes.h"
 #include "common/file_io.h"
 #include "graphics/png_io.h"
+#include "sound/pcm.h"
+#include "sound/riff_wave.h"
 
 namespace vellum {
 
@@ -174,25 +176,11 @@ std::string HeadlessPlatform::TakeTypedText() {
 bool HeadlessPlatform::FinishAudio(std::string* error) {
   if (options_.audioOut.empty()) return true;
   MixUntil(now_);
-  // A canonical 44-byte header, then the samples.
-  const uint32_t dataBytes = uint32_t(audio_.size() * 2);
-  Bytes wav;
-  wav.reserve(44 + dataBytes);
-  auto tag = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
-  tag("RIFF");
-  AppendLE32(wav, 36 + dataBytes);
-  tag("WAVE");
-  tag("fmt ");
-  AppendLE32(wav, 16);
-  AppendLE16(wav, 1);  // PCM
-  AppendLE16(wav, 2);
-  AppendLE32(wav, kAudioRate);
-  AppendLE32(wav, kAudioRate * 4);
-  AppendLE16(wav, 4);
-  AppendLE16(wav, 16);
-  tag("data");
-  AppendLE32(wav, dataBytes);
-  for (int16_t s : audio_) AppendLE16(wav, uint16_t(s));
+  PcmClip mix;
+  mix.rate = kAudioRate;
+  mix.channels = 2;
+  mix.samples = std::move(audio_);
+  const Bytes wav = EncodeWaveFile(mix);
   return WriteFileAtomic(options_.audioOut, wav, error);
 }
 

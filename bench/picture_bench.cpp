@@ -19,9 +19,6 @@
 #include "graphics/picture_codec.h"
 #include "graphics/picture_encoder.h"
 
-// jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
-
 namespace vellum {
 namespace {
 
@@ -177,32 +174,7 @@ Picture PhotoLikePicture() {
 // backgrounds. Baselines: BM_FrameMemcpyBaseline (moving the decoded bytes)
 // and BM_ZlibInflateBaseline (inflating a raw scene picture of the same
 // size).
-Bytes PhotoJpeg() {
-  const Picture picture = PhotoLikePicture();
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(picture.Width());
-  info.image_height = JDIMENSION(picture.Height());
-  info.input_components = 3;
-  info.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  for (int y = 0; y < picture.Height(); ++y) {
-    JSAMPROW row = const_cast<JSAMPROW>(picture.Row(y));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
-}
+Bytes PhotoJpeg() { return EncodeJpegPicture(PhotoLikePicture(), 90); }
 
 void BM_JpegDecode(benchmark::State& state) {
   static const Bytes jpeg = PhotoJpeg();

@@ -16,7 +16,6 @@
 #include "common/file_io.h"
 #include "graphics/picture_encoder.h"
 #include "graphics/png_io.h"
-#include "jpeg_writer.h"
 #include "pictures.h"
 #include "sound/ogg_vorbis.h"
 #include "sound/riff_wave.h"
@@ -64,7 +63,7 @@ bool BuildPictures(const fs::path& out) {
   std::vector<ArchiveEntry> packed, jpeg;
   for (const demo::NamedPicture& p : demo::DemoPictures()) {
     if (p.store == demo::PictureStore::Jpeg) {
-      jpeg.push_back({Upper(p.name), demo::EncodeJpeg(p.picture)});
+      jpeg.push_back({Upper(p.name), vellum::EncodeJpegPicture(p.picture)});
     } else {
       packed.push_back({Upper(p.name), vellum::EncodePackedPicture(p.picture)});
     }

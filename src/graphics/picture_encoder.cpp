@@ -1,5 +1,10 @@
 #include "graphics/picture_encoder.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -311,6 +316,35 @@ Bytes EncodePackedPicture(const Picture& picture) {
     if (best.empty() || candidate.size() < best.size()) best = std::move(candidate);
   }
   return best;
+}
+
+Bytes EncodeJpegPicture(const Picture& picture, int quality) {
+  if (picture.Empty()) return {};
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  // Compressing from memory into memory cannot meet bad data; the standard
+  // handler's exit is left for a failure of the library itself.
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = JDIMENSION(picture.Width());
+  info.image_height = JDIMENSION(picture.Height());
+  info.input_components = 3;
+  info.in_color_space = JCS_EXT_BGR;  // the picture's own byte order
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  for (int y = 0; y < picture.Height(); ++y) {
+    JSAMPROW row = const_cast<JSAMPROW>(picture.Row(y));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
 }
 
 }  // namespace vellum

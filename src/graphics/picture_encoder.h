@@ -13,6 +13,10 @@ namespace vellum {
 // big for the format (a side above 65535 pixels).
 Bytes EncodePackedPicture(const Picture& picture);
 
+// A baseline JPEG/JFIF stream of the picture at `quality` (1..100), for the
+// JPEG picture set. Deterministic: the same picture gives the same bytes.
+Bytes EncodeJpegPicture(const Picture& picture, int quality = 90);
+
 // Encodes with exactly the stages named by `flags` (the header's run-length
 // and delta bits; other bits are ignored).
 Bytes EncodePackedPictureWithFlags(const Picture& picture, uint8_t flags);

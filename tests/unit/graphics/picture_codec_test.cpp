@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-// jpeglib.h needs FILE and size_t declared before it.
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
+#include "graphics/picture_encoder.h"
 
 namespace vellum {
 namespace {
@@ -198,32 +192,8 @@ TEST(PackedPictureTest, EntryPaddingAfterTheDataIsIgnored) {
   EXPECT_EQ(PictureBytes(Decoded(entry)), (Bytes{1, 2, 3}));
 }
 
-// A JPEG of the picture, written with libjpeg.
-Bytes MakeJpeg(const Picture& picture, int quality) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = picture.Width();
-  info.image_height = picture.Height();
-  info.input_components = 3;
-  info.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  for (int y = 0; y < picture.Height(); ++y) {
-    JSAMPROW row = const_cast<JSAMPROW>(picture.Row(y));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
-}
+// A JPEG of the picture.
+Bytes MakeJpeg(const Picture& picture, int quality) { return EncodeJpegPicture(picture, quality); }
 
 TEST(JpegPictureTest, DecodesToBgrRows) {
   Picture source(21, 13);

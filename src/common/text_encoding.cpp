@@ -60,6 +60,16 @@ std::string Cp932ToUtf8Lossy(std::string_view cp932) {
   return *Convert("UTF-8", "CP932", cp932, true, "\xEF\xBF\xBD");
 }
 
+std::string_view Cp932Prefix(std::string_view s, size_t maxBytes) {
+  size_t n = 0;
+  while (n < s.size()) {
+    size_t len = size_t(Cp932CharLength(static_cast<unsigned char>(s[n])));
+    if (n + len > maxBytes || n + len > s.size()) break;
+    n += len;
+  }
+  return s.substr(0, n);
+}
+
 std::string Cp932UpperCase(std::string_view s) {
   std::string out(s);
   for (size_t i = 0; i < out.size();) {

@@ -23,4 +23,8 @@ inline int Cp932CharLength(unsigned char lead) { return (lead >= 0x20 && lead <=
 // characters are left alone (the system's ANSI upper-casing for CP932).
 std::string Cp932UpperCase(std::string_view s);
 
+// The longest prefix of at most `maxBytes` bytes that does not split a
+// character.
+std::string_view Cp932Prefix(std::string_view s, size_t maxBytes);
+
 }  // namespace vellum

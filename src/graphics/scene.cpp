@@ -17,17 +17,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// Cuts CP932 text to at most `max` bytes without splitting a character.
-std::string CutCp932(std::string_view text, size_t max) {
-  size_t n = 0;
-  while (n < text.size()) {
-    size_t len = size_t(Cp932CharLength(static_cast<unsigned char>(text[n])));
-    if (n + len > max || n + len > text.size()) break;
-    n += len;
-  }
-  return std::string(text.substr(0, n));
-}
-
 }  // namespace
 
 int ColourDigit(char c) {
@@ -61,11 +50,11 @@ void Scene::CreatePictures() {
 }
 
 void Scene::SetBackgroundName(std::string_view name) {
-  BackgroundName = CutCp932(name, kBackgroundNameMax);
+  BackgroundName = std::string(Cp932Prefix(name, kBackgroundNameMax));
 }
 
 void Scene::SetCharacterText(std::string text) {
-  CharacterText = CutCp932(text, kCharacterTextMax);
+  CharacterText = std::string(Cp932Prefix(text, kCharacterTextMax));
 }
 
 void Scene::ShowNewBackground(int transition) {

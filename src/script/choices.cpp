@@ -140,15 +140,7 @@ bool Choices::ReadAnswerLine(int offset, std::string& text) const {
     i += len;
   }
   // Longer text is cut, never in the middle of a character.
-  if (text.size() > size_t(kMaxTextBytes)) {
-    size_t n = 0;
-    while (n < text.size()) {
-      size_t len = size_t(Cp932CharLength(static_cast<unsigned char>(text[n])));
-      if (n + len > size_t(kMaxTextBytes)) break;
-      n += len;
-    }
-    text.resize(n);
-  }
+  text.resize(Cp932Prefix(text, kMaxTextBytes).size());
   return holds;
 }
 

@@ -206,10 +206,7 @@ void Input::ToggleSkip() {
   }
   engine_.Vars().SetS(26, 0);
   StopSkip();
-  engine_.Sound().StopVoice();
-  engine_.Vars().SetS(60, 1);
-  engine_.QuickButtons().Redraw(1);
-  run.SkipActive = 1;
+  engine_.SystemMenu().StartSkip();
 }
 
 void Input::FormKeyPress(char key) {

@@ -213,7 +213,7 @@ void Mixer::MixChannel(Channel& c, int32_t* acc, int frames, int32_t master) {
     size_t next = index + 1;
     bool hasNext = next < c.frames;
     if (!hasNext) next = c.looping ? 0 : index;
-    int32_t out[2];
+    int32_t out[2] = {0, 0};  // channels are 1 or 2, checked when a sound is taken
     for (size_t k = 0; k < ch; ++k) {
       int32_t s0 = c.data[index * ch + k];
       int32_t s1 = c.data[next * ch + k];

@@ -29,6 +29,16 @@ TEST(TextEncoding, UpperCasesSingleByteLettersOnly) {
   EXPECT_EQ(Cp932UpperCase(s), "SYS_TW\x83\x5c" "A\x82\x81Z");
 }
 
+TEST(TextEncoding, PrefixesNeverSplitACharacter) {
+  const std::string s = "ab\x82\xa0" "c";  // a, b, あ, c
+  const struct {
+    size_t max;
+    size_t kept;
+  } cases[] = {{0, 0}, {2, 2}, {3, 2}, {4, 4}, {5, 5}, {9, 5}};
+  for (const auto& c : cases) EXPECT_EQ(Cp932Prefix(s, c.max).size(), c.kept) << c.max;
+  EXPECT_EQ(Cp932Prefix("a\x82", 5), "a");  // a lead byte without its trail
+}
+
 TEST(ByteReader, FailsInsteadOfReadingPastTheEnd) {
   const uint8_t data[] = {1, 0, 0, 0, 2};
   ByteReader r(data);

@@ -150,14 +150,10 @@ void Choices::ForEachAnswer(
   Interpreter& interpreter = engine_.Interpreter();
   const ByteSpan script = interpreter.MainScript();
   int pos = interpreter.ReadPos;
-  listEnd_ = int(script.size());
   for (int k = 0; k < kMaxEntries; ++k) {
     const int open = interpreter.NextLineStartingWith(pos, '{');
     const int close = interpreter.NextLineStartingWith(pos, '}');
-    if (open >= close) {
-      listEnd_ = close;
-      return;
-    }
+    if (open >= close) return;
     pos = NextLine(script, open);
     std::string text;
     const bool holds = ReadAnswerLine(open, text);

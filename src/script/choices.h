@@ -95,7 +95,6 @@ class Choices {
   std::array<Entry, kMaxEntries> entries_;
   int count_ = 0;
   int highlighted_ = 0;
-  int listEnd_ = 0;
   int boxLeft_ = 0, boxTop_ = 0, boxWidth_ = 0;
   bool replayed_ = false;  // the current list was answered from the history
   std::array<uint8_t, kHistorySize> history_{};

@@ -11,6 +11,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/instance_lock.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/termination.h"
 #include "shell/engine.h"
 
 namespace {
@@ -19,7 +20,9 @@ constexpr const char* kUsage =
     "usage: vellum [--game-dir DIR] [--config FILE] [--save-dir DIR] [--title TEXT]\n"
     "              [--window-scale N] [--mute] [--verbose]\n"
     "       vellum --headless [--game-dir DIR] [--config FILE] [--save-dir DIR]\n"
-    "              [--input FILE] [--seed N] [--max-ms N] [--audio-out FILE.wav]\n";
+    "              [--input FILE] [--seed N] [--max-ms N] [--audio-out FILE.wav] [--mute]\n"
+    "exit status: 0 the run ended; 1 the game is already running; 2 bad arguments\n"
+    "             or input file; 3 the game cannot start (the reason is printed)\n";
 
 struct CommandLine {
   vellum::EngineOptions engine;
@@ -119,7 +122,11 @@ int main(int argc, char** argv) {
     }
     headless.maxMs = cl.maxMs;
     headless.audioOut = cl.audioOut;
+    headless.mute = cl.mute;
   }
+
+  // Ctrl-C, SIGTERM and SIGHUP close the game at once, saving as a close does.
+  vellum::InstallTerminationHandlers();
 
   // One instance per game folder, decided before any window opens.
   vellum::InstanceLock lock;
@@ -149,7 +156,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!platform.Open(title, &error)) {
     std::fprintf(stderr, "vellum: %s\n", error.c_str());
-    return 1;
+    return vellum::Engine::kExitCannotStart;
   }
   vellum::Engine engine(platform, cl.engine);
   engine.Create();

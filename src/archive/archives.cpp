@@ -238,26 +238,34 @@ bool Archives::AllowsSecondFolder(ArchiveId id) {
 namespace {
 
 // Reads one set; a missing file leaves it empty, and so does a refused
-// index (reported when asked).
-ArchiveSet OpenOne(const std::filesystem::path& path, IndexFormat format, bool verbose) {
+// index (kept as the set's problem, and reported when asked).
+ArchiveSet OpenOne(const std::filesystem::path& path, IndexFormat format, bool report) {
   std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return {};
+  if (path.empty() || !std::filesystem::exists(path, ec)) return {};
   std::string why;
-  ArchiveSet set = ReadArchiveIndex(path, format, &why);
-  if (verbose && !why.empty())
-    std::fprintf(stderr, "vellum: %s: archive ignored: %s\n", path.c_str(), why.c_str());
+  ArchiveSet set = std::filesystem::is_regular_file(path, ec)
+                       ? ReadArchiveIndex(path, format, &why)
+                       : ArchiveSet{};
+  if (!std::filesystem::is_regular_file(path, ec)) why = "not a file";
+  if (!why.empty()) {
+    set.fileName = path;
+    set.problem = why;
+    if (report) std::fprintf(stderr, "vellum: %s: archive ignored: %s\n", path.c_str(), why.c_str());
+  }
   return set;
 }
 
 }  // namespace
 
-void Archives::OpenScriptArchives(const std::filesystem::path& gameDir, bool verbose) {
-  for (ArchiveId id : {ArchiveId::Scripts, ArchiveId::ScriptPatch})
-    sets_[size_t(id)] = OpenOne(gameDir / FileName(id), IndexFormat::Script, verbose);
+void Archives::OpenScriptArchives(const std::filesystem::path& gameDir, bool report) {
+  sets_[size_t(ArchiveId::Scripts)] =
+      OpenOne(gameDir / FileName(ArchiveId::Scripts), IndexFormat::Script, false);
+  sets_[size_t(ArchiveId::ScriptPatch)] =
+      OpenOne(gameDir / FileName(ArchiveId::ScriptPatch), IndexFormat::Script, report);
 }
 
 void Archives::OpenDataArchives(const std::filesystem::path& gameDir, const std::string& cdDir,
-                                bool verbose) {
+                                bool report) {
   std::filesystem::path secondFolder;
   if (!cdDir.empty() && cdDir != "NULL") {
     // The setting is CP932 like every stored text; the file system wants UTF-8.
@@ -271,7 +279,7 @@ void Archives::OpenDataArchives(const std::filesystem::path& gameDir, const std:
     std::error_code ec;
     if (AllowsSecondFolder(id) && !std::filesystem::exists(path, ec))
       path = secondFolder.empty() ? std::filesystem::path() : secondFolder / FileName(id);
-    sets_[i] = OpenOne(path, IndexFormat::Data, verbose);
+    sets_[i] = OpenOne(path, IndexFormat::Data, report);
   }
 }
 

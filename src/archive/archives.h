@@ -23,6 +23,8 @@ struct ArchiveSet {
   std::vector<uint32_t> sizes;
   int32_t count = 0;
   int32_t nameLength = 0;  // L of the second index format; 16 for the first
+  // Why a file that exists gives an empty set (unreadable, damaged index).
+  std::string problem;
 
   bool Empty() const { return names.empty(); }
   // The first entry whose name equals `name` after upper-casing, or -1.
@@ -99,11 +101,13 @@ class Archives {
 
   // Reads every index. `gameDir` is where the files lie; `cdDir` the second
   // folder as the settings hold it (CP932, turned into a UTF-8 path here;
-  // "NULL" or empty: none). With `verbose`, a refused index is reported on
-  // stderr with its file name.
-  void OpenScriptArchives(const std::filesystem::path& gameDir, bool verbose = false);
+  // "NULL" or empty: none). With `report`, a file that exists but gives no
+  // index is reported on stderr with its file name and the reason, once
+  // (the game goes on without it) — except the script archive, without
+  // which the game cannot start: its caller reports that (Set().problem).
+  void OpenScriptArchives(const std::filesystem::path& gameDir, bool report = true);
   void OpenDataArchives(const std::filesystem::path& gameDir, const std::string& cdDir,
-                        bool verbose = false);
+                        bool report = true);
 
   const ArchiveSet& Set(ArchiveId id) const { return sets_[size_t(id)]; }
   ArchiveSet& Set(ArchiveId id) { return sets_[size_t(id)]; }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -33,21 +34,37 @@ std::filesystem::path InstanceLock::LockPathFor(const std::filesystem::path& gam
 bool InstanceLock::Acquire(const std::filesystem::path& gameDir) {
   Release();
   std::filesystem::path path = LockPathFor(gameDir);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // The holder removes the file when it ends. A lock taken on a file that
+  // was removed meanwhile guards nothing, so it is taken again on the file
+  // that now has the name.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return false;
+    }
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      fd_ = fd;
+      path_ = path;
+      return true;
+    }
     ::close(fd);
-    return false;
   }
-  fd_ = fd;
-  return true;
+  return false;
 }
 
 void InstanceLock::Release() {
   if (fd_ >= 0) {
+    // Removed while still held, so no other process can take a lock on a
+    // name that is about to vanish.
+    ::unlink(path_.c_str());
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;
+    path_.clear();
   }
 }
 

@@ -1,5 +1,5 @@
 // Only one instance plays a game folder at a time: a file lock keyed by
-// the folder, held for the life of the process.
+// the folder, held for the life of the process and removed at its end.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +23,7 @@ class InstanceLock {
 
  private:
   int fd_ = -1;
+  std::filesystem::path path_;
 };
 
 }  // namespace vellum

@@ -10,7 +10,8 @@
 
 namespace vellum {
 
-enum class MouseButton { Left, Right, Middle };
+// X1 and X2 are the side (back and forward) buttons.
+enum class MouseButton { Left, Right, Middle, X1, X2 };
 
 // Keys the engine tells apart; printable characters arrive as KeyPress.
 enum class Key {
@@ -39,6 +40,9 @@ class PlatformHandler {
   virtual void OnMouseWheel(int delta) = 0;
   // The window's close button (or the headless `close` action).
   virtual void OnCloseRequest() = 0;
+  // The program must end now, without a question: SIGINT, SIGTERM, SIGHUP,
+  // or the system's quit at logout.
+  virtual void OnTerminate() = 0;
   // The 55 ms timer.
   virtual void OnTimerTick() = 0;
   // The window needs its picture area drawn again.
@@ -104,6 +108,9 @@ class Platform {
   virtual int ScreenWidth() const = 0;
   // Shows or hides the menu strip above the picture area.
   virtual void SetMenuStripVisible(bool visible) = 0;
+  // Puts the window's top-left corner at (x, y) of the desktop when that
+  // point lies on a display; false (the window stays where it is) otherwise.
+  virtual bool PlaceWindow(int x, int y) = 0;
 
   // The pointer, in picture-area coordinates.
   virtual void GetPointer(int& x, int& y) = 0;
@@ -117,7 +124,11 @@ class Platform {
   virtual void LockAudio() = 0;
   virtual void UnlockAudio() = 0;
 
-  // A modal message box; caption and text in UTF-8.
+  // A modal message box; caption and text in UTF-8. It is drawn inside the
+  // window and runs its own loop until answered: input goes only to the box,
+  // while due timer ticks and repaints still reach the handler (the game's
+  // clock and music go on behind it). Once the run is ending it answers at
+  // once without asking (OK, or the answer that changes nothing).
   virtual MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text,
                                           MessageBoxKind kind, MessageBoxButtons buttons) = 0;
 };

@@ -1,5 +1,6 @@
 #include "shell/engine.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "common/json_writer.h"
@@ -101,8 +102,8 @@ void Engine::Create() {
   store_.Load();
   settings_.ReadInstallPaths(store_, DirWithSeparator(options_.gameDir));
   if (settings_.gameDir == "NULL") {
-    ShowMessage("Warning", "先にセットアップを実行してください。", MessageBoxKind::Error);
-    run_.QuitRequested = true;
+    FailStart("Warning", "先にセットアップを実行してください。",
+              options_.configPath.string() + ": GameDir is NULL: the game's setup has not been run");
   }
   StartupRoutine();
   platform_.SetTitle(options_.title);
@@ -115,24 +116,23 @@ void Engine::StartupRoutine() {
 
   // Without the script archive nothing can run: say so once and close at
   // the first idle pass, reading no archive at all.
-  dataMissing_ = !std::filesystem::exists(options_.gameDir / "vg_data.vlm");
+  std::error_code ec;
+  dataMissing_ = !std::filesystem::exists(options_.gameDir / "vg_data.vlm", ec);
   if (dataMissing_) {
-    ShowMessage("Error!", "ゲームデータを読み込めません。", MessageBoxKind::Error);
-    run_.QuitRequested = true;
+    FailStart("Error!", "ゲームデータを読み込めません。",
+              (options_.gameDir / "vg_data.vlm").string() + ": missing");
   }
 
   settings_.ReadAll(store_);
+  // The window where the settings put it, when that is on a display.
+  if (settings_.left >= 0 && settings_.top >= 0) platform_.PlaceWindow(settings_.left, settings_.top);
   run_.TypingEnabled = settings_.delay == 0;
 
   scene_->CreatePictures();
   platform_.PaintBox().Fill(0);
   platform_.InvalidateAll();
 
-  if (!dataMissing_) {
-    archives_.OpenScriptArchives(options_.gameDir, options_.verbose);
-    archives_.OpenDataArchives(options_.gameDir, settings_.cdDir, options_.verbose);
-    systemPictures_.LoadAll(archives_);
-  }
+  if (!dataMissing_ && OpenArchives()) systemPictures_.LoadAll(archives_);
   InitGlyphRenderer();
 
   ResetRunState();
@@ -194,11 +194,31 @@ void Engine::InitGlyphRenderer() {
   std::unique_ptr<GlyphRenderer> glyphs =
       GlyphRenderer::Create(Fonts(), settings_.fontName, GlyphSettingsOf(settings_), &error);
   if (!glyphs) {
-    ShowMessage("Error!", "フォントを読み込めません。\n" + error, MessageBoxKind::Error);
-    run_.QuitRequested = true;
+    FailStart("Error!", "フォントを読み込めません。\n" + error, "no font can draw Japanese: " + error);
     return;
   }
   glyphs_ = std::move(glyphs);
+}
+
+bool Engine::OpenArchives() {
+  archives_.OpenScriptArchives(options_.gameDir);
+  const ArchiveSet& scripts = archives_.Set(ArchiveId::Scripts);
+  if (!scripts.problem.empty()) {
+    FailStart("Error!", "ゲームデータを読み込めません。",
+              (options_.gameDir / "vg_data.vlm").string() + ": " + scripts.problem);
+    dataMissing_ = true;
+    return false;
+  }
+  archives_.OpenDataArchives(options_.gameDir, settings_.cdDir);
+  return true;
+}
+
+void Engine::FailStart(const std::string& caption, const std::string& message,
+                       const std::string& why) {
+  ShowMessage(caption, message, MessageBoxKind::Error);
+  std::fprintf(stderr, "vellum: %s\n", why.c_str());
+  run_.QuitRequested = true;
+  exitStatus_ = kExitCannotStart;
 }
 
 int Engine::AutoPlaySpeed() const { return vars_.S(26); }
@@ -221,11 +241,18 @@ void Engine::OpeningStep() {
   platform_.PaintBox().Fill(0);
   scene_->Composed().Fill(0);
   platform_.InvalidateAll();
-  if (settings_.sMode != 0) EnterFullScreen();
+  // EnterFullScreen itself treats a window too wide for the screen as the
+  // borderless mode.
+  EnterFullScreen();
   interpreter_->ClearCallStack();
   interpreter_->ScriptName = "main";
-  interpreter_->LoadScript("main", 1);
-  sound_->OpenSoundDevice();
+  if (!interpreter_->LoadScript("main", 1)) {
+    FailStart("Error!", "ゲームデータを読み込めません。",
+              (options_.gameDir / "vg_data.vlm").string() + ": no script \"main\" (nor in vg_data2.vlm)");
+    CloseMainWindow();
+    return;
+  }
+  run_.SoundDevicePresent = sound_->OpenSoundDevice();
 
   // System data found damaged when they were read: start them afresh. The
   // damaged file is kept beside the game under another name rather than
@@ -240,6 +267,9 @@ void Engine::OpeningStep() {
     const std::filesystem::path saved = options_.saveDir / "save0.dat";
     if (std::filesystem::exists(saved, ec))
       std::filesystem::rename(saved, options_.saveDir / "save0.dat.damaged", ec);
+    std::fprintf(stderr, "vellum: %s: damaged; kept as save0.dat.damaged, the next start begins afresh\n",
+                 saved.c_str());
+    exitStatus_ = kExitCannotStart;
     run_.QuitRequested = true;
     CloseMainWindow();
   }
@@ -341,6 +371,16 @@ void Engine::CloseMainWindow() {
   platform_.RequestExit();
 }
 
+void Engine::Terminate() {
+  if (closed_) return;
+  systemData_->Save();
+  run_.QuitRequested = true;
+  // A running effect ends at its next step, as after a click.
+  if (run_.EffectRunning) run_.EffectInterrupt = 1;
+  Destroy();
+  platform_.RequestExit();
+}
+
 void Engine::Destroy() {
   if (closed_) return;
   closed_ = true;
@@ -356,7 +396,7 @@ int Engine::RunMainLoop() {
     platform_.Present();
   }
   Destroy();
-  return 0;
+  return exitStatus_;
 }
 
 void Engine::EnterFullScreen() {
@@ -394,9 +434,18 @@ ModeInput& Engine::Mode(int engineMode) {
   }
 }
 
-void Engine::OnMouseDown(MouseButton button, int x, int y) { input_->PBMouseDown(button, x, y); }
+namespace {
+// The side buttons (back, forward) mean nothing to the game.
+bool IsSideButton(MouseButton b) { return b == MouseButton::X1 || b == MouseButton::X2; }
+}  // namespace
+
+void Engine::OnMouseDown(MouseButton button, int x, int y) {
+  if (!IsSideButton(button)) input_->PBMouseDown(button, x, y);
+}
 void Engine::OnMouseMove(int x, int y) { input_->PBMouseMove(x, y); }
-void Engine::OnMouseUp(MouseButton button, int x, int y) { input_->PBMouseUp(button, x, y); }
+void Engine::OnMouseUp(MouseButton button, int x, int y) {
+  if (!IsSideButton(button)) input_->PBMouseUp(button, x, y);
+}
 void Engine::OnKeyDown(Key key, char, bool) { input_->FormKeyDown(key); }
 void Engine::OnKeyPress(char ch) { input_->FormKeyPress(ch); }
 void Engine::OnMouseWheel(int delta) { input_->FormMouseWheel(delta); }

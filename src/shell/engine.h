@@ -66,6 +66,9 @@ struct MessageRecord {
 class Engine : public PlatformHandler {
  public:
   static constexpr const char* kGameTitle = "ヴェラム";
+  // The exit status of a run whose start could not go on (data missing or
+  // damaged, setup not run, no font, damaged system data).
+  static constexpr int kExitCannotStart = 3;
 
   Engine(vellum::Platform& platform, EngineOptions options);
   ~Engine() override;
@@ -92,6 +95,9 @@ class Engine : public PlatformHandler {
   void CloseMainWindow();
   // The last words: music stops, full screen is left.
   void Destroy();
+  // Ends the program now, without the question, as a signal or the
+  // session's end asks: the system data are saved as a close saves them.
+  void Terminate();
   void ResetRunState();
   void EnterFullScreen();
   void LeaveFullScreen();
@@ -155,6 +161,7 @@ class Engine : public PlatformHandler {
   void OnKeyPress(char ch) override;
   void OnMouseWheel(int delta) override;
   void OnCloseRequest() override;
+  void OnTerminate() override { Terminate(); }
   void OnTimerTick() override { TimerTick(); }
   void OnPaint() override { Paint(); }
   void OnFocusChange(bool focused) override;
@@ -162,6 +169,13 @@ class Engine : public PlatformHandler {
 
  private:
   void StartupRoutine();
+  // A start that cannot go on: the original's message, then what failed
+  // and why on stderr; the program closes at the first idle pass with
+  // kExitCannotStart.
+  void FailStart(const std::string& caption, const std::string& message, const std::string& why);
+  // Opens the archives; false (with the start failed) when the script
+  // archive cannot be used.
+  bool OpenArchives();
   void OpeningStep();
   void ApplyStartValues();
   void InitGlyphRenderer();
@@ -210,6 +224,7 @@ class Engine : public PlatformHandler {
   std::vector<MessageRecord> messages_;
   bool dataMissing_ = false;  // vg_data.vlm was not found
   bool closed_ = false;       // the window has been closed
+  int exitStatus_ = 0;
 };
 
 }  // namespace vellum

@@ -253,14 +253,14 @@ void Input::FormKeyPress(char key) {
     case 'L':
     case 'l':
       if (v.S(0) <= 1 && run.EngineMode == 0) {
-        engine_.Sound().PlayNamedSound("SSE06");
+        engine_.Sound().PlaySound("SSE06");
         engine_.SaveLoadDialog().Open(false);
       }
       break;
     case 'S':
     case 's':
       if (v.S(0) <= 0 && run.EngineMode == 0) {
-        engine_.Sound().PlayNamedSound("SSE05");
+        engine_.Sound().PlaySound("SSE05");
         engine_.SaveLoadDialog().Open(true);
       }
       break;

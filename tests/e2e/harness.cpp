@@ -1,6 +1,7 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,11 @@ std::string FindProgram(const std::string& name) {
 }
 
 RunResult Run(const std::string& program, const std::vector<std::string>& args) {
+  return RunAndSignal(program, args, {}, 0, 0);
+}
+
+RunResult RunAndSignal(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, int signal, int afterMs) {
   TempDir io;
   fs::path outPath = io / "out", errPath = io / "err";
   std::vector<std::string> all{program};
@@ -63,11 +69,35 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args) 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  environment.insert(environment.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid;
   RunResult result;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (signal != 0) {
+      usleep(useconds_t(afterMs) * 1000);
+      kill(pid, signal);
+      // A program that ignores the signal is ended after 20 s and reported
+      // as killed.
+      int waited = 0;
+      while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (waited >= 20000) {
+          kill(pid, SIGKILL);
+          waitpid(pid, &status, 0);
+          break;
+        }
+        usleep(10000);
+        waited += 10;
+      }
+      result.msAfterSignal = waited;
+    } else {
+      waitpid(pid, &status, 0);
+    }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);

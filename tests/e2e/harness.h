@@ -34,6 +34,7 @@ struct RunResult {
   int exitCode = -1;
   std::string out;  // stdout
   std::string err;  // stderr
+  int msAfterSignal = 0;  // how long the program ran on after RunAndSignal's signal
 };
 
 // The full path of a program found on PATH; empty when there is none.
@@ -41,6 +42,10 @@ std::string FindProgram(const std::string& name);
 
 // Runs a program with arguments (no shell), capturing its output.
 RunResult Run(const std::string& program, const std::vector<std::string>& args);
+// Runs a program with extra environment entries ("NAME=value"), sends it
+// `signal` after `afterMs` milliseconds (none when 0), and waits for it.
+RunResult RunAndSignal(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, int signal, int afterMs);
 RunResult RunVellum(const std::vector<std::string>& args);
 RunResult RunVlmtool(const std::vector<std::string>& args);
 

@@ -9,9 +9,11 @@ namespace {
 
 TEST(Startup, MissingGameDataEndsAtTheFirstIdlePassWithoutAQuestion) {
   Game game(std::map<std::string, std::string>{});  // no vg_data.vlm at all
-  RunResult r = game.Play("0 dump " + game.File("d.json").string() + "\n" +
+  // The box waits for its answer before anything else happens.
+  RunResult r = game.Play("0 answer ok\n0 dump " + game.File("d.json").string() + "\n" +
                           "1000 dump " + game.File("late.json").string() + "\n");
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("vg_data.vlm: missing"), std::string::npos) << r.err;
   Json d = ReadDump(game.File("d.json"));
   ASSERT_EQ(d["messages"].array.size(), 1u);
   EXPECT_EQ(d["messages"][0]["caption"].string, "Error!");
@@ -24,13 +26,50 @@ TEST(Startup, MissingGameDataEndsAtTheFirstIdlePassWithoutAQuestion) {
 TEST(Startup, SetupNotRunWarnsAndEnds) {
   Game game;
   WriteText(game.Config(), "[FARSTEAD]\nGameDir=NULL\n");
-  RunResult r = game.Play("0 dump " + game.File("d.json").string() + "\n");
-  EXPECT_EQ(r.exitCode, 0) << r.err;
+  RunResult r = game.Play("0 answer ok\n0 dump " + game.File("d.json").string() + "\n");
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("GameDir is NULL"), std::string::npos) << r.err;
   Json d = ReadDump(game.File("d.json"));
   ASSERT_EQ(d["messages"].array.size(), 1u);
   EXPECT_EQ(d["messages"][0]["caption"].string, "Warning");
   EXPECT_EQ(d["messages"][0]["text"].string, "先にセットアップを実行してください。");
   EXPECT_TRUE(d["QuitRequested"].boolean);
+}
+
+TEST(Startup, AStartThatCannotGoOnSaysWhatAndWhereAndExitsWithThree) {
+  struct Case {
+    const char* what;
+    std::string archive;  // the bytes of vg_data.vlm
+    const char* why;
+  };
+  const Case cases[] = {
+      {"an empty file", "", "vg_data.vlm: the file is too short"},
+      {"a count past the end", std::string("\x10\x27\0\0", 4), "vg_data.vlm: "},
+      {"no entries at all", std::string(4, '\0'), "no script \"main\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game game;
+    WriteText(game.File("vg_data.vlm"), c.archive);
+    RunResult r = game.Play("0 answer ok\n5000 dump " + game.File("late.json").string() + "\n");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("ゲームデータを読み込めません。"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    // Not a black window forever: the program ended at once.
+    EXPECT_FALSE(std::filesystem::exists(game.File("late.json")));
+  }
+}
+
+TEST(Startup, ADamagedOptionalArchiveIsReportedOnceAndTheGameGoesOn) {
+  Game game;
+  WriteText(game.File("vg_gra2.vlm"), std::string("\xff\xff\0\0\x10\0\0\0", 8));
+  RunResult r = game.Play("500 dump " + game.File("d.json").string() + "\n600 quit\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string line = "vg_gra2.vlm: archive ignored";
+  const size_t first = r.err.find(line);
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(game.File("d.json")));
 }
 
 TEST(Startup, CloseAsksTheQuestionAndCancelKeepsPlaying) {
@@ -40,13 +79,14 @@ TEST(Startup, CloseAsksTheQuestionAndCancelKeepsPlaying) {
       "100 close\n"
       "200 dump " + game.File("after_cancel.json").string() + "\n"
       "300 close\n"
+      "350 key Enter\n"
       "400 dump " + game.File("never.json").string() + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   Json d = ReadDump(game.File("after_cancel.json"));
   ASSERT_EQ(d["messages"].array.size(), 1u);
   EXPECT_EQ(d["messages"][0]["text"].string, "ゲームを終了しますか？");
   EXPECT_TRUE(d["ScriptRunning"].boolean);
-  // The second close is answered OK (no answer queued) and ends the run.
+  // Enter answers the second question with OK, which ends the run.
   EXPECT_FALSE(std::filesystem::exists(game.File("never.json")));
 }
 

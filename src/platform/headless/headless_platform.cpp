@@ -1,12 +1,16 @@
 #include "platform/headless/headless_platform.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
 #include "common/bytes.h"
 #include "common/file_io.h"
 #include "graphics/png_io.h"
 #include "sound/pcm.h"
 #include "sound/riff_wave.h"
+#include "platform/termination.h"
+#include "platform/window_picture.h"
 
 namespace vellum {
 
@@ -39,21 +43,40 @@ void HeadlessPlatform::MixUntil(uint64_t t) {
   mixedFrames_ = due;
 }
 
-void HeadlessPlatform::PumpMessages() {
-  if (finished_) return;
+void HeadlessPlatform::PumpMessages() { DeliverDue(); }
+
+bool HeadlessPlatform::DeliverDue() {
+  if (finished_) return false;
   if (now_ >= options_.maxMs) {
     finished_ = true;
-    return;
+    return false;
+  }
+  const bool modal = overlay_.ModalOpen();
+  if (!modal && !terminateDelivered_ && TerminationRequested()) {
+    terminateDelivered_ = true;
+    if (handler_) handler_->OnTerminate();
+    else finished_ = true;
+    if (finished_) return false;
   }
   const auto& events = options_.input.events;
-  while (nextEvent_ < events.size() && events[nextEvent_].time <= now_ && !finished_)
-    Deliver(events[nextEvent_++]);
-  if (finished_) return;
+  while (nextEvent_ < events.size() && events[nextEvent_].time <= now_ && !finished_) {
+    const InputEvent& ev = events[nextEvent_++];
+    if (modal) DeliverModal(ev);
+    else Deliver(ev);
+    // An answered box returns before anything later happens.
+    if (modal && !overlay_.ModalOpen()) break;
+  }
+  if (finished_) return false;
   // At most one tick per pump, however long the engine was away.
   if (now_ >= nextTick_) {
     nextTick_ = (now_ / kTimerPeriodMs + 1) * kTimerPeriodMs;
     if (handler_) handler_->OnTimerTick();
   }
+  return !finished_;
+}
+
+int HeadlessPlatform::PictureTop() const {
+  return mode_ == DisplayMode::Window && menuStripVisible_ ? kMenuStripHeight : 0;
 }
 
 void HeadlessPlatform::Deliver(const InputEvent& ev) {
@@ -68,9 +91,11 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
     case InputAction::Click:
     case InputAction::WClick:
       if (ev.action == InputAction::WClick && !toPicture(x, y)) break;
+      // A real mouse is always moved to where it is then pressed.
       pointerX_ = x;
       pointerY_ = y;
-      if (handler_) handler_->OnMouseDown(ev.button, x, y);
+      if (handler_) handler_->OnMouseMove(x, y);
+      if (handler_ && !finished_) handler_->OnMouseDown(ev.button, x, y);
       if (handler_ && !finished_) handler_->OnMouseUp(ev.button, x, y);
       break;
     case InputAction::Press:
@@ -113,31 +138,99 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
       if (handler_) handler_->OnCloseRequest();
       break;
     case InputAction::Screenshot:
-    case InputAction::WScreenshot: {
-      std::string error;
-      const Picture shot = ev.action == InputAction::Screenshot ? paintBox_ : WindowPicture();
-      if (!WritePng(ev.text, shot, &error)) std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    case InputAction::WScreenshot:
+      WriteScreenshot(ev);
       break;
-    }
-    case InputAction::Dump: {
-      std::string error;
-      std::string text = handler_ ? handler_->DumpState() : "{}\n";
-      if (!WriteFileAtomic(ev.text, text, &error)) std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    case InputAction::Dump:
+      WriteDump(ev);
       break;
-    }
     case InputAction::Quit:
       finished_ = true;
       break;
   }
 }
 
+void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
+  // Picture coordinates become window coordinates for the layer.
+  const int top = PictureTop();
+  const bool window = ev.action == InputAction::WClick || ev.action == InputAction::WPress ||
+                      ev.action == InputAction::WRelease || ev.action == InputAction::WMove;
+  const int x = ev.x, y = window ? ev.y : ev.y + top;
+  switch (ev.action) {
+    case InputAction::Click:
+    case InputAction::WClick:
+      overlay_.PointerMove(x, y);
+      overlay_.PointerButton(ev.button, true, x, y);
+      overlay_.PointerButton(ev.button, false, x, y);
+      break;
+    case InputAction::Press:
+    case InputAction::WPress:
+      overlay_.PointerButton(ev.button, true, x, y);
+      break;
+    case InputAction::Release:
+    case InputAction::WRelease:
+      overlay_.PointerButton(ev.button, false, x, y);
+      break;
+    case InputAction::Move:
+    case InputAction::WMove:
+      overlay_.PointerMove(x, y);
+      break;
+    case InputAction::KeyTap:
+      overlay_.KeyDown(ev.key);
+      break;
+    case InputAction::Answer:
+      overlay_.AnswerModal(ev.answer);
+      break;
+    case InputAction::Screenshot:
+    case InputAction::WScreenshot:
+      WriteScreenshot(ev);
+      break;
+    case InputAction::Dump:
+      WriteDump(ev);
+      break;
+    case InputAction::Quit:
+      finished_ = true;
+      break;
+    case InputAction::Wheel:
+    case InputAction::Text:
+    case InputAction::Close:  // the close button does nothing while a box is open
+      break;
+  }
+}
+
+namespace {
+
+// Output files may name folders that do not exist yet.
+bool MakeParentFolder(const std::filesystem::path& path, std::string* error) {
+  if (!path.has_parent_path()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec && error) *error = path.parent_path().string() + ": cannot create the folder: " + ec.message();
+  return !ec;
+}
+
+}  // namespace
+
+void HeadlessPlatform::WriteScreenshot(const InputEvent& ev) {
+  std::string error;
+  const Picture shot = ev.action == InputAction::Screenshot ? paintBox_ : WindowPicture();
+  if (!MakeParentFolder(ev.text, &error) || !WritePng(ev.text, shot, &error))
+    std::fprintf(stderr, "vellum: %s\n", error.c_str());
+}
+
+void HeadlessPlatform::WriteDump(const InputEvent& ev) {
+  std::string error;
+  std::string text = handler_ ? handler_->DumpState() : "{}\n";
+  if (!MakeParentFolder(ev.text, &error) || !WriteFileAtomic(ev.text, text, &error))
+    std::fprintf(stderr, "vellum: %s\n", error.c_str());
+}
+
 Picture HeadlessPlatform::WindowPicture() const {
-  if (mode_ != DisplayMode::Window || !menuStripVisible_) return paintBox_;
-  Picture window(kPictureWidth, kPictureHeight + kMenuStripHeight);
-  // The menu strip in the system's face colour until the menu bar draws it.
-  window.FillRect({0, 0, kPictureWidth, kMenuStripHeight}, 0xD8D8D8);
-  window.CopyFrom(paintBox_, 0, 0, kPictureWidth, kPictureHeight, 0, kMenuStripHeight);
-  return window;
+  return ComposeWindowPicture(paintBox_, PictureTop(), 0, 0, &overlay_);
+}
+
+bool HeadlessPlatform::PlaceWindow(int x, int y) {
+  return x >= 0 && x < 1920 && y >= 0 && y < 1080;
 }
 
 bool HeadlessPlatform::SetDisplayMode(DisplayMode mode) {
@@ -149,22 +242,46 @@ bool HeadlessPlatform::SetDisplayMode(DisplayMode mode) {
 }
 
 int HeadlessPlatform::OpenAudio(AudioSource* source) {
+  if (options_.mute) return 0;
   audioSource_ = source;
   return kAudioRate;
 }
 
 MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& caption,
-                                                  const std::string& text, MessageBoxKind,
+                                                  const std::string& text, MessageBoxKind kind,
                                                   MessageBoxButtons buttons) {
   std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-  MessageBoxAnswer answer = MessageBoxAnswer::Ok;
+  if (finished_) return Overlay::SafeAnswer(buttons);
+  // An answer given before the box opened is its answer at once.
   if (!answers_.empty()) {
-    answer = answers_.front();
+    MessageBoxAnswer answer = answers_.front();
     answers_.pop_front();
-  } else if (buttons == MessageBoxButtons::YesNo) {
-    answer = MessageBoxAnswer::Yes;
+    return answer;
   }
-  return answer;
+  overlay_.SetWindowSize(kPictureWidth, kPictureHeight + PictureTop());
+  overlay_.OpenMessageBox(caption, text, kind, buttons);
+  overlay_.PointerMove(pointerX_, pointerY_ + PictureTop());
+  overlay_.Frame(0);
+  // The box stays while the input script can still answer it; the game's
+  // timer and the sound go on in virtual time behind it.
+  std::optional<MessageBoxAnswer> answer;
+  while (!(answer = overlay_.TakeAnswer())) {
+    const bool scriptDone = nextEvent_ >= options_.input.events.size() && !overlay_.InputPending();
+    if (finished_ || scriptDone || now_ >= options_.maxMs) {
+      overlay_.AnswerModal(finished_ || now_ >= options_.maxMs ? Overlay::SafeAnswer(buttons)
+                                                               : Overlay::DefaultAnswer(buttons));
+      continue;
+    }
+    if (TerminationRequested()) {
+      overlay_.AnswerModal(Overlay::SafeAnswer(buttons));
+      continue;
+    }
+    DeliverDue();
+    if (!overlay_.ModalOpen()) continue;
+    overlay_.Frame(Overlay::kFrameMs);
+    SleepUntil(now_ + Overlay::kFrameMs);
+  }
+  return *answer;
 }
 
 std::string HeadlessPlatform::TakeTypedText() {

@@ -11,6 +11,7 @@
 
 #include "platform/headless/input_script.h"
 #include "platform/platform.h"
+#include "ui/imgui/overlay.h"
 
 namespace vellum {
 
@@ -20,6 +21,7 @@ struct HeadlessOptions {
   // input event.
   uint64_t maxMs = 0;
   std::filesystem::path audioOut;  // 16-bit stereo WAV of the mix, if set
+  bool mute = false;               // no audio device at all
 };
 
 class HeadlessPlatform : public Platform {
@@ -49,6 +51,8 @@ class HeadlessPlatform : public Platform {
   DisplayMode CurrentDisplayMode() const override { return mode_; }
   int ScreenWidth() const override { return 1920; }
   void SetMenuStripVisible(bool visible) override { menuStripVisible_ = visible; }
+  // The virtual desktop is one display of 1920 × 1080.
+  bool PlaceWindow(int x, int y) override;
 
   void GetPointer(int& x, int& y) override {
     x = pointerX_;
@@ -76,6 +80,14 @@ class HeadlessPlatform : public Platform {
 
  private:
   void Deliver(const InputEvent& ev);
+  // Delivers due events and the due timer tick; false once the run is over.
+  bool DeliverDue();
+  // While a box is open: its answer, keys and the pointer go to the layer;
+  // screenshots, dumps and quit act as always.
+  void DeliverModal(const InputEvent& ev);
+  void WriteScreenshot(const InputEvent& ev);
+  void WriteDump(const InputEvent& ev);
+  int PictureTop() const;
   void MixUntil(uint64_t t);
   // The window as the player would see it: menu strip over the picture.
   Picture WindowPicture() const;
@@ -93,6 +105,8 @@ class HeadlessPlatform : public Platform {
   int offsetX_ = 0, offsetY_ = 0;
   int pointerX_ = 0, pointerY_ = 0;
   std::deque<MessageBoxAnswer> answers_;
+  Overlay overlay_;
+  bool terminateDelivered_ = false;
   std::string typedText_;
 
   AudioSource* audioSource_ = nullptr;

@@ -118,6 +118,8 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string* 
       if (Equal(args[index], "left")) ev.button = MouseButton::Left;
       else if (Equal(args[index], "right")) ev.button = MouseButton::Right;
       else if (Equal(args[index], "middle")) ev.button = MouseButton::Middle;
+      else if (Equal(args[index], "x1")) ev.button = MouseButton::X1;
+      else if (Equal(args[index], "x2")) ev.button = MouseButton::X2;
       else return false;
       return true;
     };

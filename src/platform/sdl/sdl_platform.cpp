@@ -1,9 +1,34 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/termination.h"
+#include "platform/window_picture.h"
+
 namespace vellum {
+namespace {
+
+// ALSA prints its own errors on stderr while SDL probes devices that are not
+// there (eight lines on a machine without a sound card). SDL loads the
+// library itself; the same copy gets a handler that says nothing, and the
+// program says in one line what it means for the player.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(IgnoreAlsaError);
+  // The library stays loaded for SDL; its handler lives as long.
+}
+
+}  // namespace
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(options) {
   options_.windowScale = std::clamp(options_.windowScale, 1, 8);
@@ -12,6 +37,7 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(options) {
 
 SdlPlatform::~SdlPlatform() {
   CloseAudio();
+  if (windowTexture_) SDL_DestroyTexture(windowTexture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -19,9 +45,19 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
+  // The program's own handlers turn signals into a close without a question;
+  // SDL's quit then only means the session is ending, and closing the window
+  // asks first.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
+  }
+  if (int fits = LargestFittingScale(); fits < options_.windowScale) {
+    std::fprintf(stderr, "vellum: --window-scale %d does not fit the screen; using %d\n",
+                 options_.windowScale, fits);
+    options_.windowScale = fits;
   }
   const int scale = options_.windowScale;
   window_ = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -56,17 +92,42 @@ void SdlPlatform::SleepUntil(uint64_t t) {
   if (t > now) SDL_Delay(uint32_t(t - now));
 }
 
+int SdlPlatform::LargestFittingScale() const {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return options_.windowScale;
+  int scale = options_.windowScale;
+  while (scale > 1 && (kPictureWidth * scale > usable.w ||
+                       (kPictureHeight + kMenuStripHeight) * scale > usable.h))
+    --scale;
+  return scale;
+}
+
 void SdlPlatform::PumpMessages() {
   SDL_Event e;
   while (!finished_ && SDL_PollEvent(&e)) HandleEvent(e);
+  if (!finished_ && TerminationPending()) DeliverTermination();
   if (finished_) return;
+  DeliverDueTick();
+  Present();
+}
+
+void SdlPlatform::DeliverDueTick() {
   uint64_t now = NowMs();
   // At most one tick per pump, however long the engine was away.
   if (now >= nextTick_) {
     nextTick_ = (now / kTimerPeriodMs + 1) * kTimerPeriodMs;
     if (handler_) handler_->OnTimerTick();
   }
-  Present();
+}
+
+bool SdlPlatform::TerminationPending() const {
+  return !terminateDelivered_ && (quitEvent_ || TerminationRequested());
+}
+
+void SdlPlatform::DeliverTermination() {
+  terminateDelivered_ = true;
+  if (handler_) handler_->OnTerminate();
+  else finished_ = true;
 }
 
 int SdlPlatform::PictureTop() const {
@@ -83,9 +144,13 @@ bool SdlPlatform::ToPicture(int wx, int wy, int& x, int& y) const {
 namespace {
 
 MouseButton ToButton(uint8_t b) {
-  if (b == SDL_BUTTON_RIGHT) return MouseButton::Right;
-  if (b == SDL_BUTTON_MIDDLE) return MouseButton::Middle;
-  return MouseButton::Left;
+  switch (b) {
+    case SDL_BUTTON_RIGHT: return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+    case SDL_BUTTON_X1: return MouseButton::X1;
+    case SDL_BUTTON_X2: return MouseButton::X2;
+    default: return MouseButton::Left;
+  }
 }
 
 Key ToKey(SDL_Keycode k, char& ch) {
@@ -111,17 +176,17 @@ Key ToKey(SDL_Keycode k, char& ch) {
 }  // namespace
 
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
-  if (!handler_) {
-    if (e.type == SDL_QUIT) finished_ = true;
+  if (e.type == SDL_QUIT) {
+    quitEvent_ = true;
     return;
   }
+  if (!handler_) return;
   int x, y;
   switch (e.type) {
-    case SDL_QUIT:
-      handler_->OnCloseRequest();
-      break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        handler_->OnCloseRequest();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
         handler_->OnPaint();
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         handler_->OnFocusChange(true);
@@ -176,20 +241,38 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlPlatform::Present() {
-  if (dirty_.Empty()) return;
+  if (dirty_.Empty() && !overlay_.Visible()) return;
   dirty_ = {};
   Render();
 }
 
 void SdlPlatform::Render() {
   if (!renderer_) return;
-  SDL_UpdateTexture(texture_, nullptr, paintBox_.Data(), paintBox_.Stride());
   const int scale = options_.windowScale;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  if (overlay_.Visible()) {
+    // The layer is drawn in software over the whole window, exactly as the
+    // headless mode draws it.
+    const Picture window = ComposeWindowPicture(paintBox_, PictureTop(), offsetX_, offsetY_, &overlay_);
+    if (!windowTexture_ || windowTextureHeight_ != window.Height()) {
+      if (windowTexture_) SDL_DestroyTexture(windowTexture_);
+      windowTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
+                                         window.Width(), window.Height());
+      windowTextureHeight_ = window.Height();
+    }
+    if (windowTexture_) {
+      SDL_UpdateTexture(windowTexture_, nullptr, window.Data(), window.Stride());
+      SDL_Rect dst{0, 0, window.Width() * scale, window.Height() * scale};
+      SDL_RenderCopy(renderer_, windowTexture_, nullptr, &dst);
+      SDL_RenderPresent(renderer_);
+      return;
+    }
+  }
+  SDL_UpdateTexture(texture_, nullptr, paintBox_.Data(), paintBox_.Stride());
   if (PictureTop() > 0) {
-    // The menu strip, in the system's face colour until the menu bar draws it.
-    SDL_SetRenderDrawColor(renderer_, 0xD8, 0xD8, 0xD8, 255);
+    SDL_SetRenderDrawColor(renderer_, (kMenuStripColour >> 16) & 0xFF, (kMenuStripColour >> 8) & 0xFF,
+                           kMenuStripColour & 0xFF, 255);
     SDL_Rect strip{0, 0, kPictureWidth * scale, kMenuStripHeight * scale};
     SDL_RenderFillRect(renderer_, &strip);
   }
@@ -272,6 +355,19 @@ void SdlPlatform::SetMenuStripVisible(bool visible) {
   InvalidateAll();
 }
 
+bool SdlPlatform::PlaceWindow(int x, int y) {
+  if (!window_) return false;
+  const SDL_Point corner{x, y};
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+      SDL_SetWindowPosition(window_, x, y);
+      return true;
+    }
+  }
+  return false;
+}
+
 void SdlPlatform::GetPointer(int& x, int& y) {
   x = pointerX_;
   y = pointerY_;
@@ -300,7 +396,12 @@ void SdlPlatform::AudioCallback(void* user, Uint8* stream, int len) {
 int SdlPlatform::OpenAudio(AudioSource* source) {
   if (options_.mute) return 0;
   if (audioDevice_ == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SilenceAlsaErrors();
+    auto noDevice = [] {
+      std::fprintf(stderr, "vellum: no audio device: playing without sound\n");
+      return 0;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return noDevice();
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -309,7 +410,7 @@ int SdlPlatform::OpenAudio(AudioSource* source) {
     want.callback = AudioCallback;
     want.userdata = this;
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (audioDevice_ == 0) return 0;
+    if (audioDevice_ == 0) return noDevice();
     SDL_LockAudioDevice(audioDevice_);
     audioSource_ = source;
     SDL_UnlockAudioDevice(audioDevice_);
@@ -341,37 +442,71 @@ void SdlPlatform::UnlockAudio() {
 
 MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& caption, const std::string& text,
                                              MessageBoxKind kind, MessageBoxButtons buttons) {
-  Uint32 flags = kind == MessageBoxKind::Error     ? SDL_MESSAGEBOX_ERROR
-                 : kind == MessageBoxKind::Warning ? SDL_MESSAGEBOX_WARNING
-                                                   : SDL_MESSAGEBOX_INFORMATION;
-  SDL_MessageBoxButtonData data[2];
-  int count = 0;
-  switch (buttons) {
-    case MessageBoxButtons::Ok:
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
+  if (finished_ || TerminationPending()) return Overlay::SafeAnswer(buttons);
+  if (!window_) {
+    // Before the window exists only the system can ask.
+    std::fprintf(stderr, "vellum: %s: %s\n", caption.c_str(), text.c_str());
+    Uint32 flags = kind == MessageBoxKind::Error     ? SDL_MESSAGEBOX_ERROR
+                   : kind == MessageBoxKind::Warning ? SDL_MESSAGEBOX_WARNING
+                                                     : SDL_MESSAGEBOX_INFORMATION;
+    SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
+    return Overlay::SafeAnswer(buttons);
+  }
+  overlay_.SetWindowSize(kPictureWidth, kPictureHeight + PictureTop());
+  overlay_.OpenMessageBox(caption, text, kind, buttons);
+  // The pointer where it is now, so the box knows what it hovers.
+  int wx = 0, wy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  overlay_.PointerMove(wx / options_.windowScale, wy / options_.windowScale);
+  uint64_t last = NowMs();
+  std::optional<MessageBoxAnswer> answer;
+  while (!(answer = overlay_.TakeAnswer())) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleModalEvent(e);
+    if (TerminationPending()) {
+      // Ending now: the box gives the answer that changes nothing, and the
+      // next pump hands the engine the termination.
+      overlay_.AnswerModal(Overlay::SafeAnswer(buttons));
+      continue;
+    }
+    DeliverDueTick();
+    const uint64_t now = NowMs();
+    overlay_.Frame(uint32_t(std::min<uint64_t>(now - last, 1000)));
+    last = now;
+    Render();
+    SleepUntil(now + Overlay::kFrameMs);
+  }
+  InvalidateAll();
+  return *answer;
+}
+
+void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
+  const int scale = options_.windowScale;
+  switch (e.type) {
+    case SDL_QUIT:
+      quitEvent_ = true;
       break;
-    case MessageBoxButtons::OkCancel:
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "OK"};
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "キャンセル"};
+    case SDL_WINDOWEVENT:
+      // The close button does nothing while a box is open, as with any
+      // modal box; focus and repaints still reach the engine.
+      if (e.window.event != SDL_WINDOWEVENT_CLOSE) HandleEvent(e);
       break;
-    case MessageBoxButtons::YesNo:
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, "はい"};
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 3, "いいえ"};
+    case SDL_MOUSEMOTION:
+      overlay_.PointerMove(e.motion.x / scale, e.motion.y / scale);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      overlay_.PointerButton(ToButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                             e.button.x / scale, e.button.y / scale);
+      break;
+    case SDL_KEYDOWN: {
+      char ch = 0;
+      overlay_.KeyDown(ToKey(e.key.keysym.sym, ch));
+      break;
+    }
+    default:
       break;
   }
-  SDL_MessageBoxData box{flags, window_, caption.c_str(), text.c_str(), count, data, nullptr};
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
-    // No way to ask (no display): OK, or the safe answer of a question.
-    return buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok
-           : buttons == MessageBoxButtons::OkCancel ? MessageBoxAnswer::Cancel
-                                                    : MessageBoxAnswer::No;
-  }
-  static const MessageBoxAnswer kAnswers[] = {MessageBoxAnswer::Ok, MessageBoxAnswer::Cancel,
-                                              MessageBoxAnswer::Yes, MessageBoxAnswer::No};
-  // Clicks queued while the box was up belong to it, not to the game.
-  SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
-  return kAnswers[pressed];
 }
 
 }  // namespace vellum

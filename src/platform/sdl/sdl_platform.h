@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "ui/imgui/overlay.h"
 
 namespace vellum {
 
@@ -23,6 +24,8 @@ class SdlPlatform : public Platform {
 
   // Opens the window. False with a message when SDL cannot.
   bool Open(const std::string& utf8Title, std::string* error);
+  // The scale the window is drawn at (reduced when the asked one does not fit).
+  int WindowScale() const { return options_.windowScale; }
 
   void SetHandler(PlatformHandler* handler) override { handler_ = handler; }
   uint64_t NowMs() override { return SDL_GetTicks64() - startTicks_; }
@@ -41,6 +44,7 @@ class SdlPlatform : public Platform {
   DisplayMode CurrentDisplayMode() const override { return mode_; }
   int ScreenWidth() const override;
   void SetMenuStripVisible(bool visible) override;
+  bool PlaceWindow(int x, int y) override;
 
   void GetPointer(int& x, int& y) override;
   void WarpPointer(int x, int y) override;
@@ -55,6 +59,14 @@ class SdlPlatform : public Platform {
 
  private:
   void HandleEvent(const SDL_Event& e);
+  // While a box is open: pointer and keys go to the layer, the rest as usual.
+  void HandleModalEvent(const SDL_Event& e);
+  // The 55 ms timer, at most one tick per call.
+  void DeliverDueTick();
+  // SIGINT/SIGTERM or SDL's quit, handed to the engine once.
+  bool TerminationPending() const;
+  void DeliverTermination();
+  int LargestFittingScale() const;
   // Window pixels to picture-area coordinates; false outside the picture.
   bool ToPicture(int wx, int wy, int& x, int& y) const;
   int PictureTop() const;
@@ -67,6 +79,11 @@ class SdlPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* windowTexture_ = nullptr;  // the whole window while the layer shows
+  int windowTextureHeight_ = 0;
+  Overlay overlay_;
+  bool quitEvent_ = false;        // SDL_QUIT arrived (logout, or a signal SDL saw)
+  bool terminateDelivered_ = false;
   SDL_AudioDeviceID audioDevice_ = 0;
   AudioSource* audioSource_ = nullptr;
   int audioRate_ = 0;

@@ -382,19 +382,25 @@ TEST(Archives, EveryFileNameOfTheGameIsOpened) {
   EXPECT_EQ(opened, expected);
 }
 
-TEST(Archives, DamagedIndexIsReportedWhenVerbose) {
+TEST(Archives, DamagedIndexIsReportedOnceAndKeptAsTheSetsProblem) {
   TempDir game;
   Write(game.path() / "vg_gra2.vlm", Le32s({1000, 16}));
+  Write(game.path() / "vg_data.vlm", Le32s({1000}));
   Archives archives;
   testing::internal::CaptureStderr();
-  archives.OpenDataArchives(game.path(), "NULL", /*verbose=*/true);
+  archives.OpenScriptArchives(game.path());
+  archives.OpenDataArchives(game.path(), "NULL");
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(archives.Set(ArchiveId::Graphics2).Empty());
   EXPECT_NE(err.find("vg_gra2.vlm"), std::string::npos) << err;
   EXPECT_NE(err.find("past the end"), std::string::npos) << err;
+  // The script archive is its caller's to report: without it nothing starts.
+  EXPECT_EQ(err.find("vg_data.vlm"), std::string::npos) << err;
+  EXPECT_FALSE(archives.Set(ArchiveId::Scripts).problem.empty());
+  EXPECT_NE(archives.Set(ArchiveId::Graphics2).problem.find("past the end"), std::string::npos);
 
   testing::internal::CaptureStderr();
-  archives.OpenDataArchives(game.path(), "NULL");
+  archives.OpenDataArchives(game.path(), "NULL", /*report=*/false);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

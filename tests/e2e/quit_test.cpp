@@ -1,0 +1,117 @@
+// Ending the program always works: SIGTERM, SIGINT and SIGHUP close it at
+// once without the question, in the headless mode and in a real window on a
+// virtual X display; the instance lock goes with it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "e2e/harness.h"
+#include "platform/instance_lock.h"
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+// A story that never ends by itself.
+const std::map<std::string, std::string> kEndless{{"main", ":top\nいつまでも\n*sleep 60\n*go top\n"}};
+
+TEST(Quit, SignalsEndAHeadlessRunAtOnceWithoutAQuestion) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Game game(kEndless);
+    WriteText(game.File("in.txt"), "");
+    RunResult r = RunAndSignal(VELLUM_BIN,
+                               {"--headless", "--game-dir", game.Dir().string(), "--config",
+                                game.Config().string(), "--input", game.File("in.txt").string(),
+                                "--max-ms", "360000000"},
+                               {}, signal, 1500);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_LT(r.msAfterSignal, 5000);
+    EXPECT_EQ(r.err.find("ゲームを終了しますか？"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(vellum::InstanceLock::LockPathFor(game.Dir())));
+  }
+}
+
+// An X server of its own for the window tests, on a display number no one
+// else uses; skipped where Xvfb is not installed.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) return;
+    std::random_device rd;
+    for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
+      const int n = 100 + int(rd() % 400);
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(socket)) continue;
+      std::string name = ":" + std::to_string(n);
+      std::vector<std::string> args{xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      if (posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (fs::exists(socket)) display_ = name;
+        else Stop();
+      }
+      posix_spawn_file_actions_destroy(&actions);
+    }
+  }
+  ~VirtualDisplay() { Stop(); }
+  const std::string& Name() const { return display_; }
+
+ private:
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(Quit, SignalsCloseTheWindowAtOnceWithoutAQuestion) {
+  VirtualDisplay display;
+  if (display.Name().empty()) GTEST_SKIP() << "no Xvfb";
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    Game game(kEndless);
+    RunResult r = RunAndSignal(VELLUM_BIN,
+                               {"--game-dir", game.Dir().string(), "--config", game.Config().string(),
+                                "--window-scale", "8"},
+                               {"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=alsa",
+                                // The system's display and session libraries keep memory
+                                // to the end; the headless runs watch the program's own.
+                                "ASAN_OPTIONS=detect_leaks=0"},
+                               signal, 3000);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_LT(r.msAfterSignal, 5000);
+    EXPECT_EQ(r.err.find("ゲームを終了しますか？"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(vellum::InstanceLock::LockPathFor(game.Dir())));
+    // A window eight times larger does not fit a 1280 × 1024 screen.
+    EXPECT_NE(r.err.find("--window-scale 8 does not fit the screen; using 1"), std::string::npos)
+        << r.err;
+    // Without a sound card ALSA's own complaints are kept quiet and one line
+    // says what it means.
+    if (r.err.find("no audio device") != std::string::npos) {
+      EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -170,5 +170,39 @@ TEST(Input, ClicksWithinTenIdlePassesDoNotAnswerAChoice) {
   EXPECT_EQ(answered["V"]["1"].Int(), 2);
 }
 
+TEST(Input, AClickOnAChoiceRowAnswersItWithoutAMoveFirst) {
+  Game game(Scripts{{"main",
+                     "あ\n\\\n"
+                     "*select\n{はい\n!V001=1\n{いいえ\n!V001=2\n}\n"}});
+  game.AddPictures({{"sys_sw", ButtonSheet(200, 42, 0x806040)},
+                    {"sys_sw2", ButtonSheet(200, 42, 0x40A0F0)}});
+  // The pointer is still at the first click when the second row is clicked:
+  // a real mouse moves there before it presses, and so does `click`.
+  RunResult r = game.Play("100 click 400 100\n"
+                          "700 click 400 200\n"
+                          "1500 dump " + game.File("answered.json").string() + "\n"
+                          "1600 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json answered = ReadDump(game.File("answered.json"));
+  EXPECT_EQ(answered["InputWait"].Int(), 0);
+  EXPECT_EQ(answered["V"]["1"].Int(), 2);
+}
+
+TEST(Input, TheSideButtonsDoNothing) {
+  Game game(Scripts{{"main", "一\n\\\n!V001=1\n二\n\\\n"}});
+  RunResult r = game.Play("300 click 400 300 x1\n"
+                          "400 press 400 300 x2\n"
+                          "450 release 400 300 x2\n"
+                          "600 dump " + game.File("side.json").string() + "\n"
+                          "700 click 400 300\n"
+                          "900 dump " + game.File("left.json").string() + "\n"
+                          "1000 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json side = ReadDump(game.File("side.json"));
+  EXPECT_EQ(side["TextWait"].Int(), 1);
+  EXPECT_FALSE(side["V"].Has("1"));
+  EXPECT_EQ(ReadDump(game.File("left.json"))["V"]["1"].Int(), 1);
+}
+
 }  // namespace
 }  // namespace e2e

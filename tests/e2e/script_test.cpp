@@ -213,7 +213,7 @@ TEST(ScriptCommands, ExitOutsideAReplayOnlyEndsTheStepAndExitgameAsks) {
   EXPECT_EQ(V(b, 2), 1);  // cancelled: the script goes on
 
   // Answered OK, the program ends there.
-  RunResult closed = game.Play("1000 dump " + game.File("never.json").string() + "\n");
+  RunResult closed = game.Play("0 answer ok\n1000 dump " + game.File("never.json").string() + "\n");
   EXPECT_EQ(closed.exitCode, 0);
   EXPECT_FALSE(std::filesystem::exists(game.File("never.json")));
 }

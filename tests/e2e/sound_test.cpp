@@ -420,5 +420,38 @@ TEST(Sound, ChannelsAreAsLoudAsTheirVolumeSettings) {
         << "repeat " << k;
 }
 
+TEST(Sound, MusicPlaysOnBehindAMessageBox) {
+  // 50 ms segments: a ring left unfilled would repeat its last 200 ms
+  // while the close question is open from 0.5 s to 2.5 s.
+  const Bytes music = Music(800, 300);
+  Game game(Scripts{{"main", "*music 1\nあ\n\\\n"}});
+  game.AddEntries("vg_bgm.vlm", {{"M01", music}});
+  game.AddSettings("Vol3=0\n");
+  Samples mix = Record(game, "500 close\n2500 key Esc\n3000 quit\n");
+  const size_t start = FirstSoundFrame(mix);
+  EXPECT_EQ(start, FramesOf(30));
+  const size_t frames = mix.size() / 2 - start;
+  ASSERT_GT(frames, FramesOf(2900));
+  EXPECT_TRUE(SameMix(Frames(mix, start, start + frames), LoopedMusic(music, frames)));
+}
+
+TEST(Sound, TheSaveAndLoadKeysSoundUnlessSkipping) {
+  Game game(Scripts{{"main", "!S000=0\nあ\n\\\nい\n\\\n"}});
+  game.AddEntries("vg_se0.vlm", {{"SSE05", Effect(300)}, {"SSE06", Effect(300, 882)}});
+  game.AddSettings("Vol2=0\n");
+  for (const char* key : {"S", "L"}) {
+    SCOPED_TRACE(key);
+    const std::string sound = key[0] == 'S' ? "SSE05" : "SSE06";
+    Record(game, std::string("300 key ") + key + "\n" + DumpLine(game, 400, "played") +
+                     "600 key Ctrl\n" + std::string("800 key ") + key + "\n" +
+                     DumpLine(game, 900, "skipping") + "1000 quit\n");
+    ExpectChannel(Dump(game, "played"), 1, sound, true, false, 0);
+    Json skipping = Dump(game, "skipping");
+    ASSERT_EQ(skipping["SkipActive"].Int(), 1);
+    // Skip is silent: the channel holds nothing new.
+    EXPECT_FALSE(skipping["channels"][1]["playing"].boolean);
+  }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -158,6 +158,26 @@ TEST(Headless, WindowScreenshotHasTheMenuStripAboveThePicture) {
   EXPECT_EQ(p.PixelAt(400, 300), 0u);  // a black picture area at start
 }
 
+TEST(Headless, MuteMeansNoSoundDevice) {
+  Game game;
+  for (bool mute : {false, true}) {
+    std::vector<std::string> extra;
+    if (mute) extra.push_back("--mute");
+    ASSERT_EQ(game.Play("100 dump " + game.File("d.json").string() + "\n200 quit\n", extra).exitCode, 0);
+    EXPECT_EQ(ReadDump(game.File("d.json"))["SoundDevicePresent"].boolean, !mute);
+  }
+}
+
+TEST(Headless, OutputFoldersAreMadeAsNeeded) {
+  Game game;
+  const fs::path shot = game.File("new/deeper/s.png"), dump = game.File("other/d.json");
+  ASSERT_EQ(game.Play("100 screenshot " + shot.string() + "\n100 dump " + dump.string() +
+                      "\n200 quit\n").exitCode,
+            0);
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_TRUE(fs::exists(dump));
+}
+
 TEST(Headless, AudioOutIsAWaveOfTheRunsLength) {
   Game game;
   ASSERT_EQ(game.Play("1000 quit\n", {"--audio-out", game.File("a.wav").string()}).exitCode, 0);

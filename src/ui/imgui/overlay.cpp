@@ -153,21 +153,27 @@ struct Overlay::Impl {
   bool atlasStale = true;
   AlphaTexture texture;
 
-  Impl() {
-    context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // nothing of the layer is stored between runs
-    io.LogFilename = nullptr;
-    ApplyStyle();
-    FontLocator fonts;
-    std::string error;
-    if (auto resolved = fonts.Resolve(kUiFace, &error)) face = resolved->regular;
-    glyphs.AddRanges(io.Fonts->GetGlyphRangesDefault());
+  ~Impl() {
+    if (context) ImGui::DestroyContext(context);
   }
-  ~Impl() { ImGui::DestroyContext(context); }
 
-  void Use() const { ImGui::SetCurrentContext(context); }
+  // The context and the face are made when the layer first has something to
+  // show: most runs never open a box.
+  void Use() {
+    if (!context) {
+      context = ImGui::CreateContext();
+      ImGui::SetCurrentContext(context);
+      ImGuiIO& io = ImGui::GetIO();
+      io.IniFilename = nullptr;  // nothing of the layer is stored between runs
+      io.LogFilename = nullptr;
+      ApplyStyle();
+      FontLocator fonts;
+      std::string error;
+      if (auto resolved = fonts.Resolve(kUiFace, &error)) face = resolved->regular;
+      glyphs.AddRanges(io.Fonts->GetGlyphRangesDefault());
+    }
+    ImGui::SetCurrentContext(context);
+  }
 
   void NeedGlyphs(std::string_view utf8) {
     const char* p = utf8.data();
@@ -325,9 +331,10 @@ std::optional<MessageBoxAnswer> Overlay::TakeAnswer() {
   impl_->box.reset();
   impl_->visible = false;
   // The buttons are up again for whatever the layer shows next.
-  impl_->Use();
-  ImGuiIO& io = ImGui::GetIO();
-  for (bool& down : io.MouseDown) down = false;
+  if (impl_->context) {
+    impl_->Use();
+    for (bool& down : ImGui::GetIO().MouseDown) down = false;
+  }
   return answer;
 }
 
@@ -342,6 +349,7 @@ MessageBoxAnswer Overlay::SafeAnswer(MessageBoxButtons buttons) {
 }
 
 void Overlay::Frame(uint32_t elapsedMs) {
+  if (!impl_->box && !impl_->visible) return;  // nothing to lay out
   impl_->Use();
   if (impl_->atlasStale) impl_->RebuildAtlas();
   ImGuiIO& io = ImGui::GetIO();

@@ -26,5 +26,46 @@ TEST(OpeningStep, DamagedSystemDataAreStartedAfreshAndKeptAside) {
   EXPECT_TRUE(fixture.Platform().Finished());  // closed without the quit question
 }
 
+// A headless platform with a screen of a chosen width that records where
+// the window was put.
+class ScreenOf final : public HeadlessPlatform {
+ public:
+  explicit ScreenOf(int width) : HeadlessPlatform({}), width_(width) {}
+  int ScreenWidth() const override { return width_; }
+  bool PlaceWindow(int x, int y) override {
+    placed.emplace_back(x, y);
+    return true;
+  }
+  std::vector<std::pair<int, int>> placed;
+
+ private:
+  int width_;
+};
+
+TEST(OpeningStep, ANarrowScreenTakesTheBorderlessWindowAndLeftTopPlaceTheWindow) {
+  struct Case {
+    int screenWidth;
+    const char* settings;
+    DisplayMode mode;
+    std::vector<std::pair<int, int>> placed;
+  };
+  const Case cases[] = {
+      {600, "[FARSTEAD]\nSMode=0\n", DisplayMode::Borderless, {}},
+      {601, "[FARSTEAD]\nSMode=0\n", DisplayMode::Window, {}},
+      {1024, "[FARSTEAD]\nLeft=100\nTop=50\n", DisplayMode::Window, {{100, 50}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    testing_support::FixtureOptions options;
+    options.settings = c.settings;
+    auto platform = std::make_unique<ScreenOf>(c.screenWidth);
+    ScreenOf& screen = *platform;
+    EngineFixture fixture(options, std::move(platform));
+    fixture.Engine().IdlePass();  // the opening step
+    EXPECT_EQ(screen.CurrentDisplayMode(), c.mode);
+    EXPECT_EQ(screen.placed, c.placed);
+  }
+}
+
 }  // namespace
 }  // namespace vellum

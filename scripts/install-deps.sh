@@ -8,10 +8,11 @@ packages=(
   clang libclang-rt-dev
   libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
+  libgsm1-dev libmpg123-dev
   libimgui-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
-  sox sound-theme-freedesktop
+  sox lame sound-theme-freedesktop
 )
 
 missing=()

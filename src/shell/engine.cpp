@@ -190,9 +190,10 @@ FontLocator& Engine::Fonts() {
 void Engine::InitGlyphRenderer() {
   // The face named in the settings, or its stand-in; without any Japanese
   // face no text could be shown, so the program ends as without its data.
-  std::string error;
-  std::unique_ptr<GlyphRenderer> glyphs =
-      GlyphRenderer::Create(Fonts(), settings_.fontName, GlyphSettingsOf(settings_), &error);
+  std::string error, notice;
+  std::unique_ptr<GlyphRenderer> glyphs = GlyphRenderer::Create(
+      Fonts(), settings_.fontName, GlyphSettingsOf(settings_), &error, &notice);
+  if (!notice.empty()) std::fprintf(stderr, "vellum: %s\n", notice.c_str());
   if (!glyphs) {
     FailStart("Error!", "フォントを読み込めません。\n" + error, "no font can draw Japanese: " + error);
     return;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/wave_converter.h"
+#include "sound/wave_codecs.h"
 
 namespace vellum {
 
@@ -75,6 +76,9 @@ std::optional<PcmClip> ConvertToPcm(const RiffWave& wave) {
       clip.samples[i] = int16_t((int(wave.data[i]) - 128) * 256);
     return clip;
   }
+  // The two codings SDL's loader lacks have decoders of their own.
+  if (f.formatTag == kWaveFormatGsm610) return DecodeGsmWave(f, wave.data);
+  if (f.formatTag == kWaveFormatMpegLayer3) return DecodeMp3Wave(wave.data);
   auto converted = ConvertWaveToPcm16(wave.formatChunk, wave.data);
   if (!converted) return std::nullopt;
   clip.rate = converted->rate;
@@ -90,21 +94,21 @@ std::optional<PcmClip> DecodeWaveEntry(ByteSpan entry) {
 }
 
 Bytes EncodeWaveFile(const PcmClip& clip) {
+  // The 44-byte header is stored at fixed offsets into a buffer sized once
+  // (appending it piece by piece made GCC 12 see overflows that cannot be).
+  constexpr size_t kHeaderSize = 44;
   const uint32_t dataBytes = uint32_t(clip.samples.size() * 2);
-  Bytes out;
-  out.reserve(44 + dataBytes);
-  auto id = [&](const char* s) { out.insert(out.end(), s, s + 4); };
-  id("RIFF");
-  AppendLE32(out, 36 + dataBytes);
-  id("WAVE");
-  id("fmt ");
-  AppendLE32(out, 16);
-  uint8_t format[PcmFormat::kSize];
-  PcmFormat::Pcm16(clip.channels, clip.rate).Store(format);
-  out.insert(out.end(), format, format + sizeof format);
-  id("data");
-  AppendLE32(out, dataBytes);
-  for (int16_t s : clip.samples) AppendLE16(out, uint16_t(s));
+  Bytes out(kHeaderSize + dataBytes);
+  uint8_t* p = out.data();
+  std::memcpy(p, "RIFF", 4);
+  StoreLE32(p + 4, uint32_t(kHeaderSize - 8) + dataBytes);
+  std::memcpy(p + 8, "WAVEfmt ", 8);
+  StoreLE32(p + 16, PcmFormat::kSize);
+  PcmFormat::Pcm16(clip.channels, clip.rate).Store(p + 20);
+  std::memcpy(p + 36, "data", 4);
+  StoreLE32(p + 40, dataBytes);
+  for (size_t i = 0; i < clip.samples.size(); ++i)
+    StoreLE16(p + kHeaderSize + 2 * i, uint16_t(clip.samples[i]));
   return out;
 }
 

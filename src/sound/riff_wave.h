@@ -24,7 +24,9 @@ struct RiffWave {
 std::optional<RiffWave> ParseRiffWave(ByteSpan entry);
 
 // 16-bit PCM of one or two channels is taken as it is and 8-bit PCM widened;
-// everything else goes through the platform's WAVE converter. Nothing when it cannot convert.
+// GSM 6.10 and MPEG Layer-3 go to their own decoders (sound/wave_codecs.h);
+// everything else goes through the platform's WAVE converter. Nothing when
+// it cannot convert.
 std::optional<PcmClip> ConvertToPcm(const RiffWave& wave);
 
 // ParseRiffWave then ConvertToPcm.

@@ -18,6 +18,8 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
+constexpr FcChar8 kJapanese[] = "ja";
+
 const FcChar8* U8(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
 
 // True when one of the pattern's family names (English or localised) is
@@ -66,10 +68,52 @@ struct FontLocator::Impl {
       if (FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden)
         return std::nullopt;
     }
+    return FileOf(match.get());
+  }
+
+  // The installed outline face that fontconfig ranks first for Japanese
+  // text, regular and upright if it can, and its family; nullopt when no
+  // face covers Japanese.
+  std::optional<std::pair<std::string, FontFile>> FindJapanese() const {
+    if (!config) return std::nullopt;
+    PatternPtr pattern(FcPatternCreate());
+    FcLangSet* japanese = FcLangSetCreate();
+    FcLangSetAdd(japanese, kJapanese);
+    FcPatternAddLangSet(pattern.get(), FC_LANG, japanese);
+    FcLangSetDestroy(japanese);
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    // The whole ranking, since the best match need not cover the language
+    // at all: fontconfig always answers with something.
+    FcFontSet* sorted = FcFontSort(config.get(), pattern.get(), FcFalse, nullptr, &result);
+    if (!sorted) return std::nullopt;
+    std::optional<std::pair<std::string, FontFile>> found;
+    for (int i = 0; i < sorted->nfont && !found; ++i) {
+      FcPattern* face = sorted->fonts[i];
+      FcLangSet* langs = nullptr;
+      FcBool scalable = FcFalse;
+      FcChar8* family = nullptr;
+      if (FcPatternGetLangSet(face, FC_LANG, 0, &langs) != FcResultMatch ||
+          FcLangSetHasLang(langs, kJapanese) == FcLangDifferentLang)
+        continue;
+      if (FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
+      if (FcPatternGetString(face, FC_FAMILY, 0, &family) != FcResultMatch) continue;
+      if (std::optional<FontFile> file = FileOf(face))
+        found.emplace(reinterpret_cast<const char*>(family), *file);
+    }
+    FcFontSetDestroy(sorted);
+    return found;
+  }
+
+  static std::optional<FontFile> FileOf(FcPattern* face) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+    if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
     int index = 0;
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    FcPatternGetInteger(face, FC_INDEX, 0, &index);
     return FontFile{reinterpret_cast<const char*>(file), index};
   }
 };
@@ -103,22 +147,38 @@ std::string FamilyForFaceName(std::string_view cp932Name) {
 
 std::optional<ResolvedFont> FontLocator::Resolve(std::string_view cp932Name,
                                                  std::string* error) const {
+  // The IPA faces in the order they stand in for a missing face: the
+  // original's default is a Mincho.
+  static constexpr std::array<std::string_view, 4> kIpaFamilies{"IPAMincho", "IPAPMincho",
+                                                                "IPAGothic", "IPAPGothic"};
+  static_assert(kIpaFamilies[0] == kFallbackFamily);
   ResolvedFont font;
   font.family = FamilyForFaceName(cp932Name);
   std::optional<FontFile> regular = impl_->Find(font.family, false);
   if (!regular) {
-    font.family = std::string(kFallbackFamily);
     font.fellBack = true;
-    regular = impl_->Find(font.family, false);
+    for (std::string_view family : kIpaFamilies) {
+      font.family = std::string(family);
+      if ((regular = impl_->Find(font.family, false))) break;
+    }
+  }
+  if (!regular) {
+    if (auto japanese = impl_->FindJapanese()) {
+      font.family = std::move(japanese->first);
+      regular = japanese->second;
+    }
   }
   if (!regular) {
     if (error) {
-      *error = "no text font: neither the face \"" + Cp932ToUtf8Lossy(cp932Name) +
-               "\" nor the fallback face " + std::string(kFallbackFamily) +
-               " is installed (package fonts-ipafont-mincho)";
+      *error = "no text font: the face \"" + Cp932ToUtf8Lossy(cp932Name) +
+               "\" is not installed, nor " + std::string(kFallbackFamily) +
+               " nor any other face that covers Japanese (package fonts-ipafont-mincho)";
     }
     return std::nullopt;
   }
+  if (font.fellBack)
+    font.notice =
+        "font '" + Cp932ToUtf8Lossy(cp932Name) + "' not found; using '" + font.family + "'";
   font.regular = *regular;
   font.bold = impl_->Find(font.family, true);
   // A bold match on the very file of the regular face has the same outlines.

@@ -1,7 +1,10 @@
 // Finding the text font's files by face name through fontconfig. The
 // game's settings name the faces of the original's system ("ＭＳ 明朝" and
 // its kin, in CP932); those map to the IPA faces, and any other name is
-// looked up as it stands, falling back to the Mincho face.
+// looked up as it stands. A face that is not installed falls back to the
+// IPA faces, Mincho first, and without them to any face that fontconfig
+// says covers Japanese: the game is all Japanese text, so only a system
+// with no such face at all has no text font.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +20,7 @@ namespace vellum {
 
 // The face name the settings hold when none was chosen: "ＭＳ 明朝" (CP932).
 inline constexpr std::string_view kDefaultFaceName = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
-// The family every unknown name falls back to.
+// The family every unknown name falls back to first.
 inline constexpr std::string_view kFallbackFamily = "IPAMincho";
 
 // The fontconfig family (UTF-8) to ask for a face name given in CP932: the
@@ -30,6 +33,8 @@ struct ResolvedFont {
   FontFile regular;
   std::optional<FontFile> bold;  // the family's own bold face, when installed
   bool fellBack = false;         // the asked-for family was not installed
+  // When it fell back, one line that says so: "font 'X' not found; using 'Y'".
+  std::string notice;
 };
 
 class FontLocator {
@@ -42,8 +47,8 @@ class FontLocator {
   FontLocator(const FontLocator&) = delete;
   FontLocator& operator=(const FontLocator&) = delete;
 
-  // The files for a face name from the settings. Nullopt with `error` set
-  // when neither the face nor the fallback face is installed.
+  // The files for a face name from the settings, or for the face it falls
+  // back to. Nullopt with `error` set when no installed face covers Japanese.
   std::optional<ResolvedFont> Resolve(std::string_view cp932Name, std::string* error) const;
 
  private:

@@ -126,12 +126,13 @@ GlyphRenderer::GlyphRenderer(std::unique_ptr<GlyphRasteriser> rasteriser,
 std::unique_ptr<GlyphRenderer> GlyphRenderer::Create(const FontLocator& locator,
                                                      std::string_view cp932FaceName,
                                                      const GlyphSettings& settings,
-                                                     std::string* error) {
+                                                     std::string* error, std::string* notice) {
   std::optional<ResolvedFont> font = locator.Resolve(cp932FaceName, error);
   if (!font) return nullptr;
   auto rasteriser =
       FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
   if (!rasteriser) return nullptr;
+  if (notice) *notice = font->notice;
   return std::make_unique<GlyphRenderer>(std::move(rasteriser), settings);
 }
 

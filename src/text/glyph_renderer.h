@@ -59,9 +59,11 @@ class GlyphRenderer {
   GlyphRenderer(std::unique_ptr<GlyphRasteriser> rasteriser, const GlyphSettings& settings);
   // The same with the face named in the settings (CP932), found through
   // `locator`. Nullptr with `error` set when no usable face is installed.
+  // When another face stands in for it, `notice` (if given) says which.
   static std::unique_ptr<GlyphRenderer> Create(const FontLocator& locator,
                                                std::string_view cp932FaceName,
-                                               const GlyphSettings& settings, std::string* error);
+                                               const GlyphSettings& settings, std::string* error,
+                                               std::string* notice = nullptr);
 
   // A new face; glyphs cached so far stay until the next PrepareGlyphSet.
   // On failure the current face stays and `error` says why.

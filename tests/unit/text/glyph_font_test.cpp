@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -13,6 +14,8 @@
 #include "common/file_io.h"
 #include "common/text_encoding.h"
 #include "graphics/picture.h"
+#include "shell/engine.h"
+#include "support/engine_fixture.h"
 #include "text/font_locator.h"
 #include "text/glyph_renderer.h"
 #include "text/outline_font.h"
@@ -89,11 +92,102 @@ TEST(GlyphFontTest, AMissingFontIsAnErrorNotACrash) {
 TEST(GlyphFontTest, OnlyTheGivenFilesAreSearched) {
   FontLocator locator(std::vector<fs::path>{kIpaGothic});
   std::string error;
-  // Mincho is not among the files, so the lookup of its name finds nothing.
-  EXPECT_FALSE(locator.Resolve(kDefaultFaceName, &error));
+  // Mincho is not among the files, so its name falls back to Gothic.
+  std::optional<ResolvedFont> mincho = locator.Resolve(kDefaultFaceName, &error);
+  ASSERT_TRUE(mincho) << error;
+  EXPECT_TRUE(mincho->fellBack);
+  EXPECT_EQ(FileName(mincho->regular), "ipag.ttf");
   std::optional<ResolvedFont> gothic = locator.Resolve("IPAGothic", &error);
   ASSERT_TRUE(gothic) << error;
+  EXPECT_FALSE(gothic->fellBack);
   EXPECT_EQ(FileName(gothic->regular), "ipag.ttf");
+}
+
+// A copy of IPA Mincho under the family "VlmMincho" ("Vlm明朝"): "IPA" is
+// rewritten in every string of the face's name table, so fontconfig knows
+// it only as a face that covers Japanese, not as an IPA face. (The tables'
+// checksums go stale, which neither FreeType nor fontconfig checks.)
+fs::path RenamedMincho() {
+  const fs::path path = fs::path(testing::TempDir()) / "vlm_mincho.ttf";
+  Bytes font = ReadWholeFile(kIpaMincho).value();
+  auto be16 = [&](size_t at) { return size_t(font.at(at) << 8 | font.at(at + 1)); };
+  auto be32 = [&](size_t at) { return be16(at) << 16 | be16(at + 2); };
+  for (size_t table = 0; table < be16(4); ++table) {
+    const size_t record = 12 + 16 * table;
+    if (std::memcmp(&font.at(record), "name", 4) != 0) continue;
+    const size_t start = be32(record + 8), end = start + be32(record + 12);
+    const std::string ascii = "IPA", utf16 = std::string("\0I\0P\0A", 6);
+    for (const auto& [from, to] :
+         {std::pair{ascii, std::string("Vlm")}, std::pair{utf16, std::string("\0V\0l\0m", 6)}}) {
+      auto at = std::search(font.begin() + ptrdiff_t(start), font.begin() + ptrdiff_t(end),
+                            from.begin(), from.end());
+      for (; at != font.begin() + ptrdiff_t(end);
+           at = std::search(at, font.begin() + ptrdiff_t(end), from.begin(), from.end()))
+        at = std::copy(to.begin(), to.end(), at);
+    }
+  }
+  EXPECT_TRUE(WriteFileAtomic(path, font));
+  return path;
+}
+
+TEST(GlyphFontTest, WithoutTheIpaFacesAFaceThatCoversJapaneseStandsIn) {
+  const fs::path renamed = RenamedMincho();
+  // A face with no Japanese at all, listed first: it never stands in.
+  const fs::path latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const bool haveLatin = fs::exists(latin);
+  std::vector<fs::path> files{renamed};
+  if (haveLatin) files.insert(files.begin(), latin);
+  FontLocator locator(files);
+  std::string error;
+  // The face of the settings, or any other missing one, falls back to it;
+  // a face that is there is still used as it stands.
+  for (std::string name : {std::string(kDefaultFaceName), std::string("No Such Face")}) {
+    std::optional<ResolvedFont> font = locator.Resolve(name, &error);
+    ASSERT_TRUE(font) << error;
+    EXPECT_EQ(font->family, "VlmMincho");
+    EXPECT_TRUE(font->fellBack);
+    EXPECT_EQ(font->notice, "font '" + Cp932ToUtf8Lossy(name) + "' not found; using 'VlmMincho'");
+  }
+  std::optional<ResolvedFont> asNamed = locator.Resolve("VlmMincho", &error);
+  ASSERT_TRUE(asNamed) << error;
+  EXPECT_FALSE(asNamed->fellBack);
+  EXPECT_EQ(asNamed->notice, "");
+
+  // It draws what IPA Mincho draws: the same outlines.
+  auto standIn = GlyphRenderer::Create(locator, kDefaultFaceName, {}, &error);
+  auto ipa = GlyphRenderer::Create(FontLocator(std::vector<fs::path>{kIpaMincho}), kDefaultFaceName,
+                                   {}, &error);
+  ASSERT_TRUE(standIn && ipa) << error;
+  standIn->PrepareGlyph("\x8A\xBF");  // 漢
+  ipa->PrepareGlyph("\x8A\xBF");
+  EXPECT_GT(Coverage(standIn->GlyphMask()), 0);
+  EXPECT_TRUE(std::ranges::equal(standIn->GlyphMask(), ipa->GlyphMask()));
+
+  // An IPA face, even not the Mincho, goes before any other.
+  FontLocator withGothic(std::vector<fs::path>{renamed, kIpaGothic});
+  std::optional<ResolvedFont> gothic = withGothic.Resolve(kDefaultFaceName, &error);
+  ASSERT_TRUE(gothic) << error;
+  EXPECT_EQ(gothic->family, "IPAGothic");
+  EXPECT_EQ(gothic->notice, "font 'ＭＳ 明朝' not found; using 'IPAGothic'");
+
+  // Faces that cannot draw Japanese are no text font.
+  if (!haveLatin) GTEST_SKIP() << "DejaVu Sans is not installed";
+  FontLocator latinOnly(std::vector<fs::path>{latin});
+  EXPECT_FALSE(latinOnly.Resolve(kDefaultFaceName, &error));
+  EXPECT_NE(error.find("covers Japanese"), std::string::npos) << error;
+}
+
+TEST(GlyphFontTest, TheProgramSaysWhichFaceStandsIn) {
+  testing_support::FixtureOptions options;
+  options.fontFiles = {RenamedMincho()};
+  testing::internal::CaptureStderr();
+  testing_support::EngineFixture fixture(options);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vellum: font 'ＭＳ 明朝' not found; using 'VlmMincho'\n");
+  EXPECT_TRUE(fixture.Engine().Messages().empty());
+  EXPECT_FALSE(fixture.Engine().Run().QuitRequested);
+  fixture.Engine().Glyphs().PrepareGlyph("\x8A\xBF");
+  EXPECT_GT(Coverage(fixture.Engine().Glyphs().GlyphMask()), 0);
 }
 
 TEST(GlyphFontTest, FreeTypeBitmapsSitInTheCellByTheFontsAscent) {

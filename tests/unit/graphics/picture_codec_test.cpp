@@ -247,7 +247,8 @@ TEST(JpegPictureTest, AStreamThatEndsEarlyIsRefused) {
   // warns about these and would fill the rest with grey.
   Picture source(64, 48);
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) source.SetPixel(x, y, Colour((x * 37 + y * 91) * 2654435761u) & 0xFFFFFF);
+    for (int x = 0; x < 64; ++x)
+      source.SetPixel(x, y, Colour((x * 37 + y * 91) * 2654435761u) & 0xFFFFFF);
   const Bytes jpeg = MakeJpeg(source, 90);
   Picture whole;
   ASSERT_TRUE(DecodeJpegPicture(jpeg, whole));

@@ -1,7 +1,8 @@
 // The message window: blending the window image over the scene (once per
 // scene, then cached) beside copying the same bytes, rebuilding the whole
-// composed screen beside copying the screen, and redrawing a full page of
-// text beside copying the same character cells.
+// composed screen beside copying the screen, typing a character with and
+// without the repaint that follows it, and redrawing a full page of text
+// beside copying the same character cells.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -144,11 +145,32 @@ void BM_CopyPageCells(benchmark::State& state) {
   state.counters["cells"] = double(cells.size());
 }
 
+// One typed character as a step of the text stream costs it: the glyph
+// drawn into the composed picture and its cell copied to the paint box
+// (argument 0, set beside BM_CopySmallCell), then the whole picture area
+// repainted from the composed picture (argument 1, set beside
+// BM_CopyScreen, the copy the repaint makes). Always the same cell, so the
+// page never fills and nothing is dropped.
+void BM_TypeCharacter(benchmark::State& state) {
+  WindowBench bench;
+  MessageWindow& window = bench.engine->MessageWindow();
+  window.OpenPage();
+  const std::string character = *Utf8ToCp932("あ");
+  const bool repaint = state.range(0) == 1;
+  for (auto _ : state) {
+    window.Page().SetPosition(2, 1);
+    window.TypeCharacter(character);
+    if (repaint) bench.engine->Paint();
+    benchmark::DoNotOptimize(bench.engine->Platform().PaintBox().Data());
+  }
+}
+
 BENCHMARK(BM_CopyWindowArea);
 BENCHMARK(BM_ComposeWindowImage);
 BENCHMARK(BM_CopyScreen);
 BENCHMARK(BM_RecomposeScreen);
 BENCHMARK(BM_CopyPageCells)->ArgName("full_screen")->Arg(0)->Arg(1);
+BENCHMARK(BM_TypeCharacter)->ArgName("repaint")->Arg(0)->Arg(1);
 BENCHMARK(BM_RedrawPage)->ArgName("full_screen")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 // jpeglib.h needs FILE and size_t declared before it.
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 namespace vellum {
@@ -222,9 +223,19 @@ struct JpegErrorManager {
   std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
-// Warnings (a truncated stream, a bad marker) leave a picture that is still
-// shown; the player has no console to print them on.
+// The player has no console to print libjpeg's messages on.
 void IgnoreJpegMessage(j_common_ptr) {}
+
+// libjpeg only warns when the data ends early, and fills the rest of the
+// picture with grey. A picture cut short is a failed decode like any other:
+// the caller keeps the picture it had. Other warnings (an unknown JFIF
+// revision, stray bytes before a marker) leave a whole picture and pass.
+void OnJpegMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;  // trace messages
+  info->err->num_warnings++;
+  const int code = info->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) OnJpegError(info);
+}
 
 // A Huffman-coded JPEG spends at least one bit on every 8 × 8 block of its
 // first component, so a header claiming more pixels than this is hostile.
@@ -237,6 +248,7 @@ bool DecodeJpegInto(ByteSpan entry, jpeg_decompress_struct& info, JpegErrorManag
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = OnJpegError;
   errors.manager.output_message = IgnoreJpegMessage;
+  errors.manager.emit_message = OnJpegMessage;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&info);
     return false;

@@ -102,7 +102,7 @@ void Scene::ShowGraphic(std::string_view argument) {
     case 'a': {
       engine_.CgViewer().MarkSeen(Cp932UpperCase(name));
       SetBackgroundName(name);
-      if (engine_.Run().SkipActive == 3) return;  // fast skip loads no pictures
+      if (engine_.Run().SkipActive == 3) return;  // fast skip loads no backgrounds
       if (engine_.LoadPicture(name, background_) && !NoUpdateMark) ShowNewBackground(transition);
       return;
     }
@@ -229,14 +229,15 @@ int Scene::SetCharacters(std::string_view characterText) {
         positionSlots_[size_t(j)] = found;
         continue;
       }
+      // Loaded even during a fast skip: a slot is found by its name alone, so
+      // a name over the slot's old picture would be drawn stale by every
+      // later update and rebuild.
       CharacterSlot& slot = slots_[size_t(replacement_)];
       slot.name = name;
-      if (engine_.Run().SkipActive != 3) {
-        engine_.LoadPicture(name, slot.colour);
-        std::string maskName = name;
-        maskName[0] = 'M';
-        engine_.LoadPicture(maskName, slot.mask);
-      }
+      engine_.LoadPicture(name, slot.colour);
+      std::string maskName = name;
+      maskName[0] = 'M';
+      engine_.LoadPicture(maskName, slot.mask);
       replacement_ = (replacement_ + 1) % kSlots;
       loaded = true;
     }

@@ -72,7 +72,7 @@ class Scene {
   std::string CharacterText;
   std::string LastPictureName;
   // Rebuilds the background and characters from the remembered background
-  // name and character text (after a fast skip, which loads no pictures).
+  // name and character text (after a fast skip, which loads no backgrounds).
   void RebuildScene();
 
   int LayoutSize() const { return layoutSize_; }

@@ -335,13 +335,17 @@ void Choices::FlashChosenRow(bool replayed) {
 void Choices::AnswerChoice(int button) {
   RunState& run = engine_.Run();
   Variables& vars = engine_.Vars();
+  // The replay mark covers one answer at most: whatever is answered next
+  // (a list or a click map) is the player's own and is recorded.
+  const bool replayed = replayed_;
+  replayed_ = false;
   if (highlighted_ <= 0 && run.InputWait != 6) return;
   if (highlighted_ > count_) return;
 
   PlayNamedFromString(8, "SSE01");
   // An answer taken from the history is not recorded again: the last one
   // replayed would otherwise stand twice in the record.
-  if (vars.S(151) == 1 && !replayed_ && vars.S(152) >= 0 && vars.S(152) < kHistorySize) {
+  if (vars.S(151) == 1 && !replayed && vars.S(152) >= 0 && vars.S(152) < kHistorySize) {
     history_[size_t(vars.S(152))] = uint8_t(highlighted_);
     vars.SetS(152, vars.S(152) + 1);
   }
@@ -349,7 +353,7 @@ void Choices::AnswerChoice(int button) {
   Scene& scene = engine_.Scene();
   switch (run.InputWait) {
     case 1:
-      FlashChosenRow(replayed_);
+      FlashChosenRow(replayed);
       vars.SetS(15, 0);
       run.InputWait = 0;
       scene.Composed().CopyFrom(scene.Previous());
@@ -403,6 +407,9 @@ void Choices::BuildClickMap(std::string_view name) {
     for (const ClickMapEntry& read : ReadClickMapEntries(interpreter.DataScript(), name)) {
       Entry& e = entries_[size_t(count_++)];
       e = Entry{};
+      // Enabled only by an answer line below: an entry without one has no
+      // block to continue at.
+      e.enabled = false;
       e.text = read.text;
       e.rect = read.rect;
       PlaceLabel(e);

@@ -339,7 +339,7 @@ int CommandSet::Voice(std::string_view name) {
 }
 
 void CommandSet::EndSkipForChoice() {
-  // A fast skip loads no pictures: the scene is rebuilt before it ends.
+  // A fast skip loads no backgrounds: the scene is rebuilt before it ends.
   if (engine_.Run().SkipActive == 3) engine_.Scene().RebuildScene();
   engine_.SystemMenu().CancelSkipAndAuto(false);
 }

@@ -361,6 +361,11 @@ bool Interpreter::StreamText() {
     const bool typed =
         (!run.PageFinish && run.TypingEnabled && run.SkipActive == 0) || engine_.Vars().S(26) != 0;
     if (typed) {
+      // The whole picture area is repainted, not just the typed cell: what
+      // was composed but not yet shown (a window opened by command, a
+      // picture changed without a transition, a speaker name or a plain
+      // glyph wider than the cell copied out) reaches the screen with it.
+      engine_.Paint();
       SetWaitTicks(int64_t(run.CharDelay) - 1);
       return true;
     }

@@ -169,6 +169,68 @@ TEST(Choices, AReplayAnswersAtOnceAndRecordsAgainWhenTheRecordRunsOut) {
   EXPECT_EQ(done["V"]["11"].Int(), 1);
 }
 
+TEST(Choices, AClickMapAnsweredAfterAReplayedListIsRecorded) {
+  Game game(Scripts{{"main",
+                     "!S151=1\n"
+                     ":top\n"
+                     "*select\n{A\n!V001=V001+1\n{B\n!V002=V002+1\n}\n"
+                     "!V010=V010+1\n"
+                     // The second round replays the one recorded answer.
+                     "*if (V010=1) *calc S151=2;S152=1;S153=0\n"
+                     "*if (V010=1) *go top\n"
+                     "*clickmap room\n{\n!V003=1\n{\n!V003=2\n}\n"
+                     "!V004=1\n"},
+                    {"map", ":room\n2\n窓,100,100,300,200\n扉,500,100,700,300\n"}});
+  AddButtons(game);
+  // B by hand (rows at 148 and 190); B again from the record (14 flashes),
+  // which runs the record out; then the door on the map.
+  RunResult r = game.Play("200 move 400 200\n"
+                          "230 click 400 200\n"
+                          "2600 dump " + game.File("map.json").string() + "\n"
+                          "2700 move 600 200\n"
+                          "2730 click 600 200\n"
+                          "3000 dump " + game.File("done.json").string() + "\n"
+                          "3100 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json map = ReadDump(game.File("map.json"));
+  ASSERT_EQ(map["InputWait"].Int(), 4);
+  EXPECT_EQ(map["V"]["2"].Int(), 2);
+  EXPECT_EQ(map["S"]["151"].Int(), 1);
+  EXPECT_EQ(map["S"]["152"].Int(), 1);
+  Json done = ReadDump(game.File("done.json"));
+  EXPECT_EQ(done["V"]["3"].Int(), 2);
+  EXPECT_EQ(done["V"]["4"].Int(), 1);
+  EXPECT_EQ(done["S"]["152"].Int(), 2) << "the map's answer stands in the record";
+}
+
+TEST(Choices, ClickMapEntriesWithoutAnAnswerLineCannotBeChosen) {
+  // The map has two entries, the script one answer: the door takes no
+  // highlight and no click (it used to restart the script).
+  Game game(Scripts{{"main",
+                     "!V005=V005+1\n"
+                     "*clickmap room\n{\n!V003=1\n}\n"
+                     "!V004=1\n"},
+                    {"map", ":room\n2\n窓,100,100,300,200\n扉,500,100,700,300\n"}});
+  RunResult r = game.Play("200 move 600 200\n"
+                          "230 click 600 200\n"
+                          "230 dump " + game.File("door.json").string() + "\n"
+                          "500 dump " + game.File("after_door.json").string() + "\n"
+                          "600 move 200 150\n"
+                          "630 click 200 150\n"
+                          "900 dump " + game.File("done.json").string() + "\n"
+                          "1000 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadDump(game.File("door.json"))["choices"]["highlighted"].Int(), 0);
+  Json afterDoor = ReadDump(game.File("after_door.json"));
+  EXPECT_EQ(afterDoor["InputWait"].Int(), 4);
+  EXPECT_EQ(afterDoor["V"]["5"].Int(), 1);
+  EXPECT_FALSE(afterDoor["V"].Has("3"));
+  Json done = ReadDump(game.File("done.json"));
+  EXPECT_EQ(done["V"]["3"].Int(), 1);
+  EXPECT_EQ(done["V"]["4"].Int(), 1);
+  EXPECT_EQ(done["V"]["5"].Int(), 1);
+}
+
 }  // namespace
 }  // namespace e2e
 

@@ -90,6 +90,10 @@ Rect Difference(const Picture& a, const Picture& b) {
   return r;
 }
 
+// What typing a character changes on screen: its 24 × 28 cell and the
+// column right of it, where the drop shadow (drawn one pixel right) ends.
+Rect TypedCell(int x, int y) { return {x, y, 25, 28}; }
+
 bool Within(const Rect& inner, const Rect& outer) {
   return !inner.Empty() && vellum::Intersect(inner, outer) == inner;
 }
@@ -129,9 +133,9 @@ TEST(WindowText, AStoryIsTypedOneCellPerIdlePass) {
   EXPECT_FALSE(Holds(s[0], {0, 0, 800, 454}, WindowOverScene()));
   EXPECT_TRUE(Inked(s[0], {16, 485, 24, 28})) << "「 at column 0";
   EXPECT_TRUE(Inked(s[0], {40, 456, 50, 28})) << "the name, centred on x = 66";
-  EXPECT_TRUE(Within(Difference(s[0], s[1]), {36, 485, 24, 28}));  // あ
-  EXPECT_TRUE(Within(Difference(s[1], s[2]), {56, 485, 24, 28}));  // い
-  EXPECT_TRUE(Within(Difference(s[2], s[3]), {76, 485, 24, 28}));  // 」
+  EXPECT_TRUE(Within(Difference(s[0], s[1]), TypedCell(36, 485)));  // あ
+  EXPECT_TRUE(Within(Difference(s[1], s[2]), TypedCell(56, 485)));  // い
+  EXPECT_TRUE(Within(Difference(s[2], s[3]), TypedCell(76, 485)));  // 」
   EXPECT_TRUE(Difference(s[3], s[4]).Empty());
   EXPECT_TRUE(Within(Difference(s[4], s[5]), {620, 552, 24, 24}));
   EXPECT_EQ(s[5].PixelAt(632, 564), IconFrame(1));
@@ -155,8 +159,8 @@ TEST(WindowText, FullScreenTextCoversTheDimmedScene) {
   EXPECT_EQ(s[0].PixelAt(400, 300), dimmed);
   EXPECT_EQ(s[0].PixelAt(400, 520), dimmed) << "no window in full-screen text mode";
   EXPECT_TRUE(Inked(s[0], {32, 32, 24, 28}));
-  EXPECT_TRUE(Within(Difference(s[0], s[1]), {60, 32, 24, 28}));
-  EXPECT_TRUE(Within(Difference(s[1], s[2]), {88, 32, 24, 28}));
+  EXPECT_TRUE(Within(Difference(s[0], s[1]), TypedCell(60, 32)));
+  EXPECT_TRUE(Within(Difference(s[1], s[2]), TypedCell(88, 32)));
 }
 
 TEST(WindowText, RubyStandsSmallAboveItsText) {
@@ -189,6 +193,50 @@ TEST(WindowText, ClosingTheWindowFadesItOut) {
   Picture scene(800, 600);
   scene.Fill(kScene);
   EXPECT_EQ(s[2], scene);
+}
+
+// Each typed character repaints the whole picture area from the composed
+// screen picture, so whatever was composed but not yet shown comes with it.
+TEST(WindowText, AWindowOpenedByCommandShowsWithTheFirstCharacter) {
+  Game game(Scripts{{"main", "*gra S444\n*win_open\nあいう\n"}});
+  AddWindowPictures(game);
+  // Step 1 shows the scene, opens the window (composed, not shown) and
+  // types あ.
+  const std::vector<Picture> s = ShotsAt(game, {45});
+  EXPECT_EQ(s[0].PixelAt(400, 520), WindowOverScene());
+  EXPECT_EQ(s[0].PixelAt(640, 460), WindowOverScene());
+  EXPECT_EQ(s[0].PixelAt(400, 100), kScene);
+}
+
+TEST(WindowText, ALongSpeakerNameIsShownWhole) {
+  // Twelve characters (24 bytes) centred on x = 66: the last ones stand at
+  // x = 156 and 176, right of the area the name itself copies out.
+  Game game(Scripts{{"main", "*gra S444\n>あいうえおかきくけこさし\nたち\n"}});
+  AddWindowPictures(game);
+  const std::vector<Picture> s = ShotsAt(game, {45});
+  EXPECT_TRUE(Inked(s[0], {40, 456, 100, 28}));
+  EXPECT_TRUE(Inked(s[0], {156, 456, 44, 28}));
+}
+
+TEST(WindowText, APictureShownWithoutTransitionComesWithTheNextCharacter) {
+  // Transition 25 leaves the old frame on screen; the step that types い
+  // after it shows the new scene.
+  Game game(Scripts{{"main", "*gra S444\nあ\n*gra S0g0,25\nいう\n"}});
+  AddWindowPictures(game);
+  const std::vector<Picture> s = ShotsAt(game, {105});
+  EXPECT_EQ(s[0].PixelAt(400, 100), 0x00FF00u);
+  EXPECT_TRUE(Inked(s[0], {36, 485, 48, 28})) << "あ and い";
+}
+
+TEST(WindowText, PlainFullScreenGlyphsAreNotCutToTheSmallCell) {
+  // FONTAA = 1 draws at 28 points in full-screen text mode: the descenders
+  // of g and y reach below the 28-pixel cell at y = 32.
+  Game game(Scripts{{"main", "*gra S444\n*mode 1\ngy\n"}});
+  AddWindowPictures(game);
+  game.AddSettings("FONTAA=1\n");
+  const std::vector<Picture> s = ShotsAt(game, {165, 195});
+  EXPECT_TRUE(Holds(s[1], {32, 32, 28, 28}, 0xFFFFFF));
+  EXPECT_TRUE(Holds(s[1], {32, 60, 28, 10}, 0xFFFFFF));
 }
 
 }  // namespace

@@ -241,5 +241,26 @@ TEST(JpegPictureTest, BrokenStreamsAreRefusedAndLeaveThePicture) {
   }
 }
 
+TEST(JpegPictureTest, AStreamThatEndsEarlyIsRefused) {
+  // A picture with detail everywhere, so that every cut below falls inside
+  // the entropy-coded data or just before the end marker. libjpeg only
+  // warns about these and would fill the rest with grey.
+  Picture source(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      source.SetPixel(x, y, Colour((x * 37 + y * 91) * 2654435761u) & 0xFFFFFF);
+  const Bytes jpeg = MakeJpeg(source, 90);
+  Picture whole;
+  ASSERT_TRUE(DecodeJpegPicture(jpeg, whole));
+  for (size_t cut : {jpeg.size() / 2, jpeg.size() - 40, jpeg.size() - 2}) {
+    const Bytes truncated(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(cut));
+    Picture p(3, 3);
+    p.Fill(0x010203);
+    const Picture before = p;
+    EXPECT_FALSE(DecodeJpegPicture(truncated, p)) << cut << " of " << jpeg.size();
+    EXPECT_EQ(p, before);
+  }
+}
+
 }  // namespace
 }  // namespace vellum

@@ -124,6 +124,20 @@ TEST_F(SceneTest, FastSkipOnlyRemembersTheBackgroundName) {
   EXPECT_EQ(Screen(10, 10), 0x00FF00u);
 }
 
+TEST_F(SceneTest, FastSkipNeverLeavesANewNameOverAnOldPicture) {
+  // Five characters fill the slots; under fast skip B06 takes slot 0, which
+  // still holds B01's picture. Once skip ends, the scene rebuilt from the
+  // remembered text must show B06, not B01.
+  scene.ShowGraphic("A01");
+  for (const char* n : {"B01", "B02", "B03", "B04", "B05"}) scene.SetCharacters(n);
+  fixture.Engine().Run().SkipActive = 3;
+  scene.ShowGraphic("B06");
+  fixture.Engine().Run().SkipActive = 0;
+  scene.RebuildScene();
+  scene.UpdateScreen(0);
+  EXPECT_EQ(Screen(400, 300), 0x00005Fu);  // 0x60 through a full mask
+}
+
 TEST_F(SceneTest, HiddenWindowChangeShowsTheOldSceneFirst) {
   scene.ShowGraphic("S0g0");
   vars.SetS(55, 1);

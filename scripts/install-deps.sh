@@ -11,7 +11,7 @@ packages=(
   libgsm1-dev libmpg123-dev
   libimgui-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool python3-xlib
   sox lame sound-theme-freedesktop
 )
 

@@ -113,5 +113,101 @@ TEST(Quit, SignalsCloseTheWindowAtOnceWithoutAQuestion) {
   }
 }
 
+// A program started in the background, its stderr kept in a file.
+class Background {
+ public:
+  Background(const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const fs::path& errFile) {
+    std::vector<std::string> all = args;
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) environment.push_back(*e);
+    environment.insert(environment.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, all[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Background() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status once the program ends within `ms`, else -1.
+  int WaitFor(int ms) {
+    for (int waited = 0; pid_ > 0; waited += 20) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (waited >= ms) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Asks the window to close the way a window manager's close button does:
+// a WM_DELETE_WINDOW message.
+const char* kCloseWindow = R"(import sys
+from Xlib import display, X, protocol
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+ev = protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),
+    data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0]))
+w.send_event(ev, event_mask=X.NoEventMask)
+d.flush()
+)";
+
+TEST(Quit, TheCloseButtonAsksInsideTheWindowAndEnterOrEscAnswer) {
+  VirtualDisplay display;
+  const std::string xdotool = FindProgram("xdotool");
+  if (display.Name().empty() || xdotool.empty() || !fs::exists("/usr/bin/python3"))
+    GTEST_SKIP() << "needs Xvfb, xdotool and python3-xlib";
+  Game game(kEndless);
+  WriteText(game.File("close.py"), kCloseWindow);
+  const std::string env = "DISPLAY=" + display.Name();
+  Background player({VELLUM_BIN, "--game-dir", game.Dir().string(), "--config", game.Config().string(),
+                     "--mute", "--title", "closing"},
+                    {env, "ASAN_OPTIONS=detect_leaks=0"}, game.File("err.txt"));
+  std::string window;
+  for (int i = 0; i < 100 && window.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RunResult found = RunAndSignal(xdotool, {"search", "--name", "closing"}, {env}, 0, 0);
+    window = found.out.substr(0, found.out.find('\n'));
+  }
+  ASSERT_FALSE(window.empty()) << "the window did not appear";
+  auto run = [&](const std::string& program, const std::vector<std::string>& args) {
+    RunResult r = RunAndSignal(program, args, {env}, 0, 0);
+    ASSERT_EQ(r.exitCode, 0) << program << ": " << r.err;
+  };
+  auto close = [&] { run("/usr/bin/python3", {game.File("close.py").string(), window}); };
+  run(xdotool, {"mousemove", "--window", window, "400", "300"});
+
+  close();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  run(xdotool, {"key", "Escape"});
+  // Cancelled: the game plays on.
+  EXPECT_EQ(player.WaitFor(1500), -1);
+
+  close();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  run(xdotool, {"key", "Return"});
+  // OK: the window closes.
+  EXPECT_EQ(player.WaitFor(5000), 0) << ReadText(game.File("err.txt"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -60,7 +60,7 @@ Picture DrawWindowFrame() {
   const float w = kWindowWidth, h = kWindowHeight;
   // One glass panel for the whole frame, its line along the very top (rows
   // 0 and 1). The engine draws the speaker's name at rows 2..27, ruby over
-  // the first text line at rows 21..31 and that line from row 31, so every
+  // the first text line at rows 21..30 and that line from row 31, so every
   // row of text lies inside the glass and nothing touches the line.
   const float top = float(kWindowEdgeRow) + 1;
   Panel(c, 0, top, w, h, 14, kGlassTop, kGlassBottom, kGlassAlpha, kWindowEdge);
@@ -70,9 +70,9 @@ Picture DrawWindowFrame() {
   // not an empty name plate; and ruby under it meets no edge.
   const Colour headerTop = Rgb(80, 62, 128), headerBottom = Rgb(50, 40, 94);
   for (int y = int(top) + 1; y < kHeaderFadeEnd; ++y) {
-    const float fade =
-        y < kHeaderSolidEnd ? 1.f
-                            : 1.f - float(y - kHeaderSolidEnd) / float(kHeaderFadeEnd - kHeaderSolidEnd);
+    const float fade = y < kHeaderSolidEnd ? 1.f
+                                           : 1.f - float(y - kHeaderSolidEnd) /
+                                                       float(kHeaderFadeEnd - kHeaderSolidEnd);
     const Colour shade = Mix(headerTop, headerBottom, float(y) / float(kHeaderFadeEnd));
     for (int x = 0; x < kWindowWidth; ++x) {
       // Inside the frame line only.
@@ -81,17 +81,16 @@ Picture DrawWindowFrame() {
       c.Blend(x, y, shade, 0.85f * fade * inside);
     }
   }
-  // A faint inner line below the band.
-  c.Fill(
-      [&](Point p) {
-        return std::abs(SdRoundRect(p, 6, top + 6, w - 6, h - 6, 9)) - 0.5f;
-      },
-      Solid(Rgb(120, 130, 170)), 4, int(top) + 4, kWindowWidth - 4, kWindowHeight - 4, 0.35f);
+  // A faint inner line, a few pixels inside the edge.
+  c.Fill([&](Point p) { return std::abs(SdRoundRect(p, 6, top + 6, w - 6, h - 6, 9)) - 0.5f; },
+         Solid(Rgb(120, 130, 170)), 4, int(top) + 4, kWindowWidth - 4, kWindowHeight - 4, 0.35f);
   // In the band, right of where names stand: a fine gold rule that tapers
   // to nothing at both ends, opened by a small star.
   const float ruleY = 12.5f, ruleFrom = kNameRoomRight + 14.f, ruleTo = w - 36;
-  std::vector<Point> rule{{ruleFrom, ruleY}, {(ruleFrom + ruleTo) / 2, ruleY - 1.1f},
-                          {ruleTo, ruleY}, {(ruleFrom + ruleTo) / 2, ruleY + 1.1f}};
+  std::vector<Point> rule{{ruleFrom, ruleY},
+                          {(ruleFrom + ruleTo) / 2, ruleY - 1.1f},
+                          {ruleTo, ruleY},
+                          {(ruleFrom + ruleTo) / 2, ruleY + 1.1f}};
   c.Fill([&](Point p) { return SdPolygon(p, rule); }, Solid(kWindowEdge), int(ruleFrom), 10,
          int(ruleTo), 16, 0.8f);
   auto opener = Star({ruleFrom - 4, ruleY}, 5.5f, 2.4f);

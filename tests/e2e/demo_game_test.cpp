@@ -350,7 +350,8 @@ TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
   std::map<int, std::string> marks;  // number -> where it was first used
   for (const Script& s : ReadScripts(a)) {
     if (s.name == "MAP") continue;  // the click map's data, not a scenario
-    bool marked = false;  // since the last page end or block start
+    // A mark seen since the last page end or block start.
+    bool marked = false;
     for (size_t i = 0; i < s.lines.size(); ++i) {
       const std::string& line = s.lines[i];
       const std::string where =

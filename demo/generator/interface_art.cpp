@@ -1,5 +1,6 @@
 // The interface pictures: message window, choice buttons, quick buttons,
 // click-wait icon and the small system pictures.
+#include <algorithm>
 #include <cmath>
 
 #include "canvas.h"
@@ -56,22 +57,45 @@ Picture SideBySide(const Picture& colour, const Picture& mask) {
 Picture DrawWindowFrame() {
   Picture colour(kWindowWidth, kWindowHeight), mask(kWindowWidth, kWindowHeight);
   Canvas c(colour, &mask);
-  // The text panel. Its top line lies on rows 24 and 25: the speaker's name
-  // is drawn at rows 2..27 and the first text line from row 31.
+  const float w = kWindowWidth, h = kWindowHeight;
+  // One glass panel for the whole frame, its line along the very top (rows
+  // 0 and 1). The engine draws the speaker's name at rows 2..27, ruby over
+  // the first text line at rows 21..30 and that line from row 31, so every
+  // row of text lies inside the glass and nothing touches the line.
   const float top = float(kWindowEdgeRow) + 1;
-  Panel(c, 0, top, kWindowWidth, kWindowHeight, 14, kGlassTop, kGlassBottom, kGlassAlpha,
-        kWindowEdge);
-  // A faint inner line and a sheen along the top of the glass.
-  c.Fill(
-      [&](Point p) {
-        return std::abs(SdRoundRect(p, 6, top + 6, kWindowWidth - 6, kWindowHeight - 6, 9)) - 0.5f;
-      },
-      Solid(Rgb(120, 130, 170)), 4, int(top) + 4, kWindowWidth - 4, kWindowHeight - 4, 0.5f);
-  c.Fill([&](Point p) { return SdRoundRect(p, 8, top + 3, kWindowWidth - 8, top + 14, 5); },
-         LinearGradient({0, top + 3}, Rgb(90, 110, 170), {0, top + 14}, kGlassTop), 8, int(top),
-         kWindowWidth - 8, int(top) + 14, 0.35f);
-  // The name plate: the name is centred on x = 50 of the frame.
-  Panel(c, 1, 0, 101, 30, 10, Rgb(60, 48, 96), Rgb(34, 26, 60), 0.9f, kWindowEdge);
+  Panel(c, 0, top, w, h, 14, kGlassTop, kGlassBottom, kGlassAlpha, kWindowEdge);
+  // The header band: the name row, in a deeper violet across the whole
+  // width that fades into the glass with no line under it. It is the
+  // window's own header, so a page without a speaker shows an empty band,
+  // not an empty name plate; and ruby under it meets no edge.
+  const Colour headerTop = Rgb(80, 62, 128), headerBottom = Rgb(50, 40, 94);
+  for (int y = int(top) + 1; y < kHeaderFadeEnd; ++y) {
+    const float fade = y < kHeaderSolidEnd ? 1.f
+                                           : 1.f - float(y - kHeaderSolidEnd) /
+                                                       float(kHeaderFadeEnd - kHeaderSolidEnd);
+    const Colour shade = Mix(headerTop, headerBottom, float(y) / float(kHeaderFadeEnd));
+    for (int x = 0; x < kWindowWidth; ++x) {
+      // Inside the frame line only.
+      const float inside =
+          std::clamp(0.5f - SdRoundRect({x + 0.5f, y + 0.5f}, 2, top + 1, w - 2, h, 12), 0.f, 1.f);
+      c.Blend(x, y, shade, 0.85f * fade * inside);
+    }
+  }
+  // A faint inner line, a few pixels inside the edge.
+  c.Fill([&](Point p) { return std::abs(SdRoundRect(p, 6, top + 6, w - 6, h - 6, 9)) - 0.5f; },
+         Solid(Rgb(120, 130, 170)), 4, int(top) + 4, kWindowWidth - 4, kWindowHeight - 4, 0.35f);
+  // In the band, right of where names stand: a fine gold rule that tapers
+  // to nothing at both ends, opened by a small star.
+  const float ruleY = 12.5f, ruleFrom = kNameRoomRight + 14.f, ruleTo = w - 36;
+  std::vector<Point> rule{{ruleFrom, ruleY},
+                          {(ruleFrom + ruleTo) / 2, ruleY - 1.1f},
+                          {ruleTo, ruleY},
+                          {(ruleFrom + ruleTo) / 2, ruleY + 1.1f}};
+  c.Fill([&](Point p) { return SdPolygon(p, rule); }, Solid(kWindowEdge), int(ruleFrom), 10,
+         int(ruleTo), 16, 0.8f);
+  auto opener = Star({ruleFrom - 4, ruleY}, 5.5f, 2.4f);
+  c.Fill([&](Point p) { return SdPolygon(p, opener); }, Solid(Rgb(240, 220, 160)),
+         int(ruleFrom) - 12, 4, int(ruleFrom) + 4, 20, 0.9f);
   // Small stars in the lower right corner, away from the text and the icon.
   for (int i = 0; i < 3; ++i) {
     Point centre{560.f + 22 * i, 118.f - 4 * (i % 2)};

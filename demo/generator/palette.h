@@ -8,10 +8,10 @@
 namespace demo {
 
 // The message window's frame line, along the top edge of its panel. The
-// frame is placed at (16, 454); rows 24 and 25 of the frame are this line
+// frame is placed at (16, 454); rows 0 and 1 of the frame are this line
 // everywhere between its rounded corners.
 constexpr Colour kWindowEdge = Rgb(214, 190, 130);
-constexpr int kWindowEdgeRow = 24;
+constexpr int kWindowEdgeRow = 0;
 
 // The choice buttons' frame lines; rows 1 and 2 of a button are this line
 // from x = 18 to 382 of the 400-pixel button.

@@ -19,6 +19,17 @@ constexpr int kScreenHeight = 600;
 // sys_tw: the message window, colour rows above mask rows.
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 136;
+// Its header band behind the speaker's name: solid down to this row, then
+// fading into the glass by the second.
+constexpr int kHeaderSolidEnd = 16;
+constexpr int kHeaderFadeEnd = 26;
+// Names are centred on x = 50 of the frame; up to six full-width
+// characters end left of this x, where the band's ornament begins.
+constexpr int kNameRoomRight = 130;
+// Where the engine puts text in the frame (placed at y = 454): ruby over
+// the first text line in rows 21..30, that line's cells from row 31.
+constexpr int kFirstRubyRow = 21;
+constexpr int kFirstTextRow = 31;
 // sys_sw / sys_sw2: one choice button, colour left and mask right. A row of
 // the choice box is 42 pixels high; the button's last rows are clear, so
 // that the buttons stand apart.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -338,6 +339,39 @@ TEST(DemoGame, ScriptsNameOnlyWhatTheArchivesHold) {
   ASSERT_TRUE(a.FindScript("main").Found());
   ScriptChecker checker(a, scripts);
   for (const Script& s : scripts) checker.Check(s);
+}
+
+// Skip stops only at a read mark not set before, so every page must open
+// with a mark of its own: a page without one is skipped unread, and a
+// number used twice makes the second page count as read.
+TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
+  SKIP_WITHOUT_DEMO();
+  Archives a = OpenDemo();
+  std::map<int, std::string> marks;  // number -> where it was first used
+  for (const Script& s : ReadScripts(a)) {
+    if (s.name == "MAP") continue;  // the click map's data, not a scenario
+    // A mark seen since the last page end or block start.
+    bool marked = false;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+      const std::string& line = s.lines[i];
+      const std::string where =
+          s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(line);
+      if (line.starts_with("*mark ")) {
+        const int n = std::stoi(line.substr(6));
+        EXPECT_TRUE(n >= 0 && n <= 80000) << where;
+        auto [at, fresh] = marks.emplace(n, where);
+        EXPECT_TRUE(fresh) << where << " reuses the mark of " << at->second;
+        marked = true;
+      } else if (line.starts_with("\\") || line.starts_with("~") || line.starts_with("+") ||
+                 line.starts_with("{")) {
+        marked = false;
+      } else if (!line.empty() && std::string(";:!}=*@").find(line[0]) == std::string::npos) {
+        EXPECT_TRUE(marked) << where << ": text before the page's read mark";
+        marked = true;  // one report a page
+      }
+    }
+  }
+  EXPECT_FALSE(marks.empty());
 }
 
 // The root mean square of a clip's samples.

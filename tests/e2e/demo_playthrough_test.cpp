@@ -8,7 +8,8 @@
 // just before each click, and finds the first dump in which the next choice
 // is up. That moment is then fixed, the answer is given, and the next stretch
 // is played on top of everything decided so far (each run starts from the
-// title again; the same input gives the same run).
+// title again; the same input gives the same run). Stretches under message
+// skip are watched without clicking, since a click would end the skip.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "e2e/harness.h"
 #include "generator/palette.h"
+#include "generator/pictures.h"
 
 namespace e2e {
 namespace {
@@ -73,17 +75,20 @@ class DemoPlayer {
   fs::path Config() const { return game_ / "settings.ini"; }
   int64_t Now() const { return now_; }
 
-  // Plays on, clicking through the text, until a dump satisfies `wanted`;
-  // returns that dump. The moment becomes the new present.
-  Json PlayUntil(const std::function<bool(const Json&)>& wanted, const std::string& what) {
+  // Plays on, clicking through the text (or only watching), until a dump
+  // satisfies `wanted`; returns that dump. The moment becomes the new
+  // present.
+  Json PlayUntil(const std::function<bool(const Json&)>& wanted, const std::string& what,
+                 bool clicking = true) {
     for (int64_t from = now_; from - now_ < kGiveUpMs; from += kStretchMs) {
       std::ostringstream input;
       input << decided_;
       std::vector<int64_t> times;
       for (int64_t t = from + kClickPeriodMs; t <= from + kStretchMs; t += kClickPeriodMs) {
         times.push_back(t);
-        input << t << " dump " << DumpPath(times.size()).string() << "\n"
-              << t + kClickPeriodMs / 2 << " click " << kNeutralX << " " << kNeutralY << "\n";
+        input << t << " dump " << DumpPath(times.size()).string() << "\n";
+        if (clicking)
+          input << t + kClickPeriodMs / 2 << " click " << kNeutralX << " " << kNeutralY << "\n";
       }
       input << from + kStretchMs + kClickPeriodMs << " quit\n";
       Run(input.str());
@@ -95,8 +100,9 @@ class DemoPlayer {
           now_ = times[k];
           return dump;
         }
-        clicks << times[k] + kClickPeriodMs / 2 << " click " << kNeutralX << " " << kNeutralY
-               << "\n";
+        if (clicking)
+          clicks << times[k] + kClickPeriodMs / 2 << " click " << kNeutralX << " " << kNeutralY
+                 << "\n";
       }
       decided_ += clicks.str();
     }
@@ -113,6 +119,12 @@ class DemoPlayer {
          << now_ + 100 << " click " << x << " " << y << "\n";
     decided_ += line.str();
     now_ += 100;
+  }
+
+  // Presses a key, once the click guard of the last click has run out.
+  void Key(const std::string& name) {
+    now_ += kClickPeriodMs;
+    decided_ += std::to_string(now_) + " key " + name + "\n";
   }
 
   // Picks answer `row` (0-based) of the choice box described by `dump`.
@@ -155,6 +167,24 @@ class DemoPlayer {
 // answer, which keeps the engine busy).
 auto ChoiceUp = [](const Json& d) { return d["InputWait"].Int() == 1 && !d["Busy"].boolean; };
 auto ClickMapUp = [](const Json& d) { return d["InputWait"].Int() == 4 && !d["Busy"].boolean; };
+// A page typed out and waiting for the click that ends it.
+auto PageWaits = [](const Json& d) { return d["TextWait"].Int() == 1 && !d["Busy"].boolean; };
+
+// Before a choice the characters stand at the two outer places of the
+// four-place layout, clear of the choice box in the middle, so the box
+// covers no face.
+constexpr int kSideLeftX = 100, kSideRightX = 700;  // S086 and S089 as the game starts
+
+void ExpectAtTheSides(const vellum::Picture& shot, vellum::Colour left, vellum::Colour right) {
+  const int boxLeft = (800 - demo::kChoiceWidth) / 2, boxRight = boxLeft + demo::kChoiceWidth;
+  EXPECT_LE(kSideLeftX + demo::kCharacterWidth / 2, boxLeft);
+  EXPECT_GE(kSideRightX - demo::kCharacterWidth / 2, boxRight);
+  const int half = demo::kCharacterWidth / 2;
+  EXPECT_EQ(shot.PixelAt(kSideLeftX - half + demo::kCharacterProbeX, demo::kCharacterProbeY),
+            Shown(left));
+  EXPECT_EQ(shot.PixelAt(kSideRightX - half + demo::kCharacterProbeX, demo::kCharacterProbeY),
+            Shown(right));
+}
 
 enum class Route { Hill, Sea };
 
@@ -167,7 +197,14 @@ void PlayRoute(Route route) {
   Json title = p.PlayUntil(ChoiceUp, "the title's choice");
   EXPECT_EQ(title["ScriptName"].string, "main");
   EXPECT_EQ(Texts(title["choices"]), (std::vector<std::string>{"はじめから", "おわる"}));
+  // Skip started at the title of a first play stops at the story's first
+  // page, which was never read.
+  p.Key("Ctrl");
   p.Choose(title, 0);
+  Json unread = p.PlayUntil(PageWaits, "the first page", /*clicking=*/false);
+  EXPECT_EQ(unread["ScriptName"].string, "s01");
+  EXPECT_EQ(unread["SkipActive"].Int(), 0);
+  EXPECT_TRUE(PageShows(unread, "夕焼けに染まった商店街は"));
 
   Json first = p.PlayUntil(ChoiceUp, "the choice at the planetarium");
   EXPECT_EQ(first["ScriptName"].string, "s01");
@@ -177,12 +214,10 @@ void PlayRoute(Route route) {
   {
     auto [dump, shot] = p.Look();
     EXPECT_TRUE(dump["WindowShown"].boolean);
-    // The window's frame line, the two characters and the box's first button.
+    // The window's frame line, the two characters stepped aside and the
+    // box's first button.
     EXPECT_EQ(shot.PixelAt(400, 454 + demo::kWindowEdgeRow), Shown(demo::kWindowEdge));
-    EXPECT_EQ(shot.PixelAt(250 - 100 + demo::kCharacterProbeX, demo::kCharacterProbeY),
-              Shown(demo::kKoharuClothes));
-    EXPECT_EQ(shot.PixelAt(550 - 100 + demo::kCharacterProbeX, demo::kCharacterProbeY),
-              Shown(demo::kAkariClothes));
+    ExpectAtTheSides(shot, demo::kKoharuClothes, demo::kAkariClothes);
     const int top = 190 - 21 * 2;
     EXPECT_EQ(shot.PixelAt(200 + demo::kChoiceEdgeX, top + demo::kChoiceEdgeRow),
               Shown(demo::kChoiceEdge));
@@ -212,6 +247,11 @@ void PlayRoute(Route route) {
   {
     auto [dump, shot] = p.Look();
     EXPECT_EQ(dump["LoadedName"].string, "s_wish");
+    if (hill) {
+      ExpectAtTheSides(shot, demo::kKoharuClothes, demo::kAkariClothes);
+    } else {
+      ExpectAtTheSides(shot, demo::kAkariClothes, demo::kKoharuClothes);
+    }
     // The box of two or three buttons, none lit: the pointer is elsewhere.
     const int top = 190 - 21 * int(wishes.size());
     for (size_t row = 0; row < wishes.size(); ++row) {
@@ -245,6 +285,22 @@ void PlayRoute(Route route) {
   // An ending seen opens the afterword on the title.
   EXPECT_EQ(Texts(again["choices"]),
             (std::vector<std::string>{"はじめから", "あとがき", "おわる"}));
+  if (!hill) return;
+
+  // A second play in the same run: skip from the title passes every page
+  // read before and goes on to the planetarium's choice, where it ends.
+  p.Key("Ctrl");
+  p.Choose(again, 0);
+  Json skipped = p.PlayUntil(ChoiceUp, "the planetarium's choice, by skip", /*clicking=*/false);
+  EXPECT_EQ(skipped["ScriptName"].string, "s01");
+  EXPECT_EQ(Texts(skipped["choices"]), (std::vector<std::string>{"声をかける", "そっとしておく"}));
+  // The answer not taken the first time leads to pages never read: skip
+  // started again stops at the first of them.
+  p.Key("Ctrl");
+  p.Choose(skipped, 1);
+  Json other = p.PlayUntil(PageWaits, "the other answer's first page", /*clicking=*/false);
+  EXPECT_EQ(other["SkipActive"].Int(), 0);
+  EXPECT_TRUE(PageShows(other, "僕たちは、少し離れた席に腰を下ろした。"));
 }
 
 TEST(DemoPlaythrough, HillRouteTalksToAkariAndSpreadsHerStarChart) {

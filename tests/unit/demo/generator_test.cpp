@@ -22,7 +22,7 @@ uint8_t MaskAt(const Picture& p, int x, int y) { return p.Row(y)[x * 3]; }
 
 TEST(DemoPalette, ProbedPlacesHoldTheirColourFullyOpaque) {
   Picture tw = DrawWindowFrame();
-  for (int x : {160, 384, 600}) {  // right of the name plate
+  for (int x : {160, 384, 600}) {
     EXPECT_EQ(tw.PixelAt(x, kWindowEdgeRow), kWindowEdge) << x;
     EXPECT_EQ(MaskAt(tw, x, kWindowHeight + kWindowEdgeRow), 255) << x;
   }
@@ -45,6 +45,30 @@ TEST(DemoPalette, ProbedPlacesHoldTheirColourFullyOpaque) {
           EXPECT_EQ(MaskAt(p.mask, kCharacterProbeX + dx, kCharacterProbeY + dy), 255);
         }
       }
+    }
+  }
+}
+
+// The name row is a band of the window itself, the same wherever a name
+// may stand, so a page without a speaker shows no empty plate; and no line
+// crosses the rows where ruby over the first text line is drawn.
+TEST(DemoWindowFrame, NoNamePlateAndNoLineUnderTheRuby) {
+  Picture tw = DrawWindowFrame();
+  auto maskAt = [&](int x, int y) { return MaskAt(tw, x, kWindowHeight + y); };
+  for (int y = kWindowEdgeRow + 2; y <= kFirstTextRow; ++y) {
+    for (int x : {30, 50, 80, 110, kNameRoomRight}) {
+      ASSERT_EQ(tw.PixelAt(x, y), tw.PixelAt(20, y)) << x << "," << y;
+      ASSERT_EQ(maskAt(x, y), maskAt(20, y)) << x << "," << y;
+    }
+  }
+  // From row to row the look changes only gently here.
+  auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
+  for (int y = kFirstRubyRow - 2; y <= kFirstTextRow + 2; ++y) {
+    for (int x = 20; x < kWindowWidth - 20; ++x) {
+      const Colour a = tw.PixelAt(x, y), b = tw.PixelAt(x, y + 1);
+      ASSERT_TRUE(near(Red(a), Red(b)) && near(Green(a), Green(b)) && near(Blue(a), Blue(b)) &&
+                  near(maskAt(x, y), maskAt(x, y + 1)))
+          << x << "," << y;
     }
   }
 }

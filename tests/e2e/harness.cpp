@@ -56,28 +56,39 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args) 
   return RunAndSignal(program, args, {}, 0, 0);
 }
 
-RunResult RunAndSignal(const std::string& program, const std::vector<std::string>& args,
-                       const std::vector<std::string>& env, int signal, int afterMs) {
-  TempDir io;
-  fs::path outPath = io / "out", errPath = io / "err";
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
+pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env,
+            const fs::path& out, const fs::path& err) {
+  std::vector<std::string> all = command;
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) environment.push_back(*e);
   environment.insert(environment.end(), env.begin(), env.end());
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  pid_t pid;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+RunResult RunAndSignal(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env, int signal, int afterMs) {
+  TempDir io;
+  const fs::path outPath = io / "out", errPath = io / "err";
+  std::vector<std::string> command{program};
+  command.insert(command.end(), args.begin(), args.end());
   RunResult result;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+  const pid_t pid = Spawn(command, env, outPath, errPath);
+  if (pid > 0) {
     int status = 0;
     if (signal != 0) {
       usleep(useconds_t(afterMs) * 1000);
@@ -98,9 +109,8 @@ RunResult RunAndSignal(const std::string& program, const std::vector<std::string
     } else {
       waitpid(pid, &status, 0);
     }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exitCode = ExitCodeOf(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
   result.out = ReadText(outPath);
   result.err = ReadText(errPath);
   return result;

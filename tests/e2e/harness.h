@@ -2,6 +2,8 @@
 // programs, and reading their dumps.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -42,6 +44,12 @@ std::string FindProgram(const std::string& name);
 
 // Runs a program with arguments (no shell), capturing its output.
 RunResult Run(const std::string& program, const std::vector<std::string>& args);
+// Starts a program (command[0]) with extra environment entries
+// ("NAME=value"), its stdout and stderr going to files; -1 when it cannot.
+pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env,
+            const fs::path& out, const fs::path& err);
+// The exit code of a waited-for process (128 + the signal when killed).
+int ExitCodeOf(int status);
 // Runs a program with extra environment entries ("NAME=value"), sends it
 // `signal` after `afterMs` milliseconds (none when 0), and waits for it.
 RunResult RunAndSignal(const std::string& program, const std::vector<std::string>& args,

@@ -1,10 +1,8 @@
 // Ending the program always works: SIGTERM, SIGINT and SIGHUP close it at
 // once without the question, in the headless mode and in a real window on a
 // virtual X display; the instance lock goes with it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +12,6 @@
 
 #include "e2e/harness.h"
 #include "platform/instance_lock.h"
-
-extern char** environ;
 
 namespace e2e {
 namespace {
@@ -53,20 +49,14 @@ class VirtualDisplay {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       if (fs::exists(socket)) continue;
       std::string name = ":" + std::to_string(n);
-      std::vector<std::string> args{xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-      if (posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+      pid_ = Spawn({xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, "/dev/null",
+                   "/dev/null");
+      if (pid_ > 0) {
         for (int i = 0; i < 100 && !fs::exists(socket); ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (fs::exists(socket)) display_ = name;
         else Stop();
       }
-      posix_spawn_file_actions_destroy(&actions);
     }
   }
   ~VirtualDisplay() { Stop(); }
@@ -116,25 +106,9 @@ TEST(Quit, SignalsCloseTheWindowAtOnceWithoutAQuestion) {
 // A program started in the background, its stderr kept in a file.
 class Background {
  public:
-  Background(const std::vector<std::string>& args, const std::vector<std::string>& env,
-             const fs::path& errFile) {
-    std::vector<std::string> all = args;
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.push_back(*e);
-    environment.insert(environment.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, all[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
+  Background(const std::vector<std::string>& command, const std::vector<std::string>& env,
+             const fs::path& errFile)
+      : pid_(Spawn(command, env, "/dev/null", errFile)) {}
   ~Background() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
@@ -147,7 +121,7 @@ class Background {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return ExitCodeOf(status);
       }
       if (waited >= ms) return -1;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

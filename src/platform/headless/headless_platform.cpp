@@ -183,13 +183,9 @@ void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
       break;
     case InputAction::Screenshot:
     case InputAction::WScreenshot:
-      WriteScreenshot(ev);
-      break;
     case InputAction::Dump:
-      WriteDump(ev);
-      break;
     case InputAction::Quit:
-      finished_ = true;
+      Deliver(ev);  // as always
       break;
     case InputAction::Wheel:
     case InputAction::Text:

@@ -13,14 +13,15 @@ namespace {
 // A packed entry around hand-written LZ data.
 Bytes Packed(uint16_t width, uint16_t height, const Bytes& lz, uint8_t flags = 0,
              uint32_t runLengthLength = 0, uint8_t bytesPerPixel = 3) {
-  Bytes out(PackedPictureHeader::kSize, 0);
+  // The header goes in front of the data (GCC 12 misjudges an append here).
+  Bytes out = lz;
+  out.insert(out.begin(), PackedPictureHeader::kSize, 0);
   out[2] = flags;
   out[3] = bytesPerPixel;
   StoreLE32(&out[4], uint32_t(lz.size()));
   StoreLE32(&out[8], runLengthLength);
   StoreLE16(&out[12], width);
   StoreLE16(&out[14], height);
-  out.insert(out.end(), lz.begin(), lz.end());
   return out;
 }
 

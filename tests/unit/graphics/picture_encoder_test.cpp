@@ -198,14 +198,15 @@ Bytes FlatBomb(uint16_t width, uint16_t height) {
   for (size_t done = 0; done < raw; done += 8192 * 3)
     runs.insert(runs.end(), {0xDF, 0xFF, 1, 2, 3});
   Bytes lz = CompressLz(runs);
-  Bytes entry(PackedPictureHeader::kSize, 0);
+  // The header goes in front of the data (GCC 12 misjudges an append here).
+  Bytes entry = lz;
+  entry.insert(entry.begin(), PackedPictureHeader::kSize, 0);
   entry[2] = PackedPictureHeader::kFlagRunLength;
   entry[3] = 3;
   StoreLE32(&entry[4], uint32_t(lz.size()));
   StoreLE32(&entry[8], uint32_t(runs.size()));
   StoreLE16(&entry[12], width);
   StoreLE16(&entry[14], height);
-  entry.insert(entry.end(), lz.begin(), lz.end());
   return entry;
 }
 

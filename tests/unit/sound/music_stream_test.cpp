@@ -16,7 +16,7 @@ struct StreamShape {
   uint32_t segmentFrames = 4;
   uint32_t codedLength = 5;
   uint32_t loopStart = 0;
-  Bytes coded = {1, 1, 1, 1, 1};  // +2 each at scale 1
+  Bytes coded = Bytes(5, 1);  // +2 each at scale 1
 };
 
 Bytes StreamEntry(const StreamShape& shape) {
@@ -29,8 +29,9 @@ Bytes StreamEntry(const StreamShape& shape) {
   h.loopPredictor1 = 100;
   h.loopPredictor2 = -100;
   h.format = PcmFormat::Pcm16(shape.formatChannels, 22050);
-  Bytes e = test::WadyHeaderBytes(h);
-  e.insert(e.end(), shape.coded.begin(), shape.coded.end());
+  const Bytes header = test::WadyHeaderBytes(h);
+  Bytes e = shape.coded;
+  e.insert(e.begin(), header.begin(), header.end());
   return e;
 }
 

@@ -19,13 +19,13 @@ void AppendChunk(Bytes& out, const char* id, const Bytes& body) {
 }
 
 Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t size = 16) {
-  Bytes b(16);
+  Bytes b(std::max<size_t>(size, 16), 0);
   PcmFormat f = PcmFormat::Pcm16(channels, rate);
   f.formatTag = tag;
   f.bitsPerSample = bits;
   f.blockAlign = uint16_t(channels * ((bits + 7) / 8));
   f.Store(b.data());
-  b.resize(size, 0);
+  b.resize(size);
   return b;
 }
 

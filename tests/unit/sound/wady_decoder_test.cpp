@@ -127,17 +127,18 @@ Bytes BlockEntry(uint16_t channels, uint32_t decodedSize, const Bytes& body) {
   WadyHeader h;
   h.decodedSize = decodedSize;
   h.format = PcmFormat::Pcm16(channels, 22050);
-  Bytes e = WadyHeaderBytes(h);
-  e.insert(e.end(), body.begin(), body.end());
+  const Bytes header = WadyHeaderBytes(h);
+  Bytes e = body;
+  e.insert(e.begin(), header.begin(), header.end());
   return e;
 }
 
 Bytes StereoBody(const Bytes& left, const Bytes& right, uint32_t l) {
-  Bytes body;
-  AppendLE32(body, l);
-  body.insert(body.end(), left.begin(), left.end());
-  body.insert(body.end(), {0xEE, 0xEE, 0xEE, 0xEE});
-  body.insert(body.end(), right.begin(), right.end());
+  // Sized once and filled in place (GCC 12 misjudges growing appends here).
+  Bytes body(4 + left.size() + 4 + right.size(), 0xEE);
+  StoreLE32(body.data(), l);
+  std::copy(left.begin(), left.end(), body.begin() + 4);
+  std::copy(right.begin(), right.end(), body.end() - ptrdiff_t(right.size()));
   return body;
 }
 

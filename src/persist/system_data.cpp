@@ -1,10 +1,125 @@
 #include "persist/system_data.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "common/file_io.h"
+#include "script/variables.h"
 #include "shell/engine.h"
 
 namespace vellum {
+namespace {
 
-// The system data file arrives with the persistence feature.
-void SystemData::Save() {}
+struct Block {
+  FlagSet set;
+  size_t offset, size;
+};
+// In file order.
+constexpr Block kBlocks[] = {
+    {FlagSet::E, 0, 128},
+    {FlagSet::Cg, 128, 256},
+    {FlagSet::Recollection, 384, 256},
+    {FlagSet::ReadMarks, 640, 10240},
+};
+
+}  // namespace
+
+SystemImage ImageOf(const Variables& vars, const SystemImage& tail) {
+  SystemImage image = tail;
+  for (const Block& b : kBlocks) {
+    std::span<const uint8_t> bytes = vars.FlagBytes(b.set);
+    const size_t n = std::min(bytes.size(), b.size);
+    std::copy_n(bytes.begin(), n, image.begin() + ptrdiff_t(b.offset));
+  }
+  return image;
+}
+
+void ApplyImage(const SystemImage& image, Variables& vars, SystemImage& tail) {
+  tail = image;
+  for (const Block& b : kBlocks) {
+    std::span<uint8_t> bytes = vars.FlagBytes(b.set);
+    const size_t n = std::min(bytes.size(), b.size);
+    std::copy_n(image.begin() + ptrdiff_t(b.offset), n, bytes.begin());
+  }
+}
+
+void MergeSystemFile(ByteSpan file, SystemImage& image) {
+  const size_t n = std::min(file.size(), image.size());
+  for (size_t i = 0; i < n; ++i) image[i] |= file[i];
+}
+
+void ReadRecollectionFile(ByteSpan file, RecollectionSlots& slots) {
+  ByteReader r(file);
+  for (auto& slot : slots.entries)
+    for (int32_t& entry : slot) {
+      if (!r.Has(4)) return;
+      entry = r.I32();
+    }
+  for (auto& name : slots.names) {
+    ByteSpan field = r.Take(name.size());
+    if (!r.Ok()) return;
+    std::copy(field.begin(), field.end(), name.begin());
+  }
+}
+
+Bytes RecollectionFileOf(const RecollectionSlots& slots) {
+  Bytes out;
+  out.reserve(kRecollectionFileSize);
+  for (const auto& slot : slots.entries)
+    for (int32_t entry : slot) AppendLE32(out, uint32_t(entry));
+  for (const auto& name : slots.names) out.insert(out.end(), name.begin(), name.end());
+  return out;
+}
+
+std::filesystem::path SystemData::SystemFile() const { return engine_.Options().saveDir / "save0.dat"; }
+std::filesystem::path SystemData::RecollectionFile() const {
+  return engine_.Options().saveDir / "kaiso.dat";
+}
+
+void SystemData::Load() {
+  std::error_code ec;
+  if (!std::filesystem::exists(RecollectionFile(), ec)) {
+    std::string error;
+    if (!WriteFileAtomic(RecollectionFile(), RecollectionFileOf(RecollectionSlots{}), &error))
+      std::fprintf(stderr, "vellum: %s\n", error.c_str());
+  }
+  if (auto bytes = ReadWholeFile(RecollectionFile())) ReadRecollectionFile(*bytes, slots_);
+  Sync();
+}
+
+bool SystemData::Sync() {
+  Variables& vars = engine_.Vars();
+  SystemImage image = ImageOf(vars, tail_);
+  std::error_code ec;
+  if (!std::filesystem::exists(SystemFile(), ec)) {
+    // No file: the read marks start again from nothing (the other marks are
+    // written out as memory holds them).
+    vars.ClearFlags(FlagSet::ReadMarks);
+    image = ImageOf(vars, tail_);
+  } else if (auto bytes = ReadWholeFile(SystemFile())) {
+    MergeSystemFile(*bytes, image);
+  }
+  ApplyImage(image, vars, tail_);
+
+  bool ok = true;
+  std::string error;
+  if (!WriteFileAtomic(SystemFile(), ByteSpan(image.data(), image.size()), &error)) {
+    std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    ok = false;
+  }
+  // Only the values that changed reach the settings file.
+  SettingsStore& store = engine_.Store();
+  for (int i = 0; i < Variables::kGCount; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "GV%02d", i);
+    if (store.ReadInt(name, 0) != vars.G(i)) store.WriteInt(name, vars.G(i));
+  }
+  if (!WriteFileAtomic(RecollectionFile(), RecollectionFileOf(slots_), &error)) {
+    std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    ok = false;
+  }
+  return ok;
+}
 
 }  // namespace vellum

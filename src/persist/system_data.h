@@ -1,19 +1,74 @@
-// The system data shared by all saves (save0.dat).
+// The system data shared by every save and every run: the event flags, the
+// CG seen marks, the recollection marks and the read marks in save0.dat;
+// the recollection slots in kaiso.dat; G0..G9 in the settings (GV00..GV09).
+// save0.dat only ever grows: each synchronisation ORs the file into memory
+// and writes the union back, so a mark once set is never lost.
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "common/bytes.h"
 
 namespace vellum {
 
 class Engine;
+class Variables;
+
+// save0.dat: event flags (128 bytes), CG seen marks (256), recollection
+// marks (256), read marks (10,240), in that order.
+inline constexpr size_t kSystemFileSize = 128 + 256 + 256 + 10240;
+// kaiso.dat: ten slots of 50 little-endian 32-bit entries, then ten 64-byte names.
+inline constexpr size_t kRecollectionFileSize = 10 * 50 * 4 + 10 * 64;
+
+struct RecollectionSlots {
+  std::array<std::array<int32_t, 50>, 10> entries{};
+  std::array<std::array<uint8_t, 64>, 10> names{};  // zero-terminated CP932
+};
+
+// The four mark arrays as save0.dat lays them out.
+using SystemImage = std::array<uint8_t, kSystemFileSize>;
+
+// The in-memory marks as a file image. The CG and recollection blocks hold
+// 2,048 bits of which the engine numbers 2,000; the last bytes of those
+// blocks come from `tail` (kept from the file, so nothing in it is lost).
+SystemImage ImageOf(const Variables& vars, const SystemImage& tail);
+// Puts an image back into the marks (and the tail bytes into `tail`).
+void ApplyImage(const SystemImage& image, Variables& vars, SystemImage& tail);
+// ORs a save0.dat's bytes into an image. Bytes past the file's end count as
+// zero; bytes past the layout are ignored.
+void MergeSystemFile(ByteSpan file, SystemImage& image);
+
+// Reads kaiso.dat into the slots. A short file leaves the unread part as it
+// was; bytes past the layout are ignored.
+void ReadRecollectionFile(ByteSpan file, RecollectionSlots& slots);
+Bytes RecollectionFileOf(const RecollectionSlots& slots);
 
 class SystemData {
  public:
   explicit SystemData(Engine& engine) : engine_(engine) {}
 
-  // Writes the system data.
-  void Save();
+  // Start-up: kaiso.dat (made of zeros when missing) read, then a
+  // synchronisation. G0..G9 come with the settings.
+  void Load();
+  // Merges save0.dat into memory and writes the union back, writes G0..G9
+  // to GV00..GV09 and rewrites kaiso.dat. False (said on stderr) when a
+  // file could not be written; the old file is then left as it was.
+  bool Sync();
+  // The close and the game-clear command synchronise.
+  void Save() { Sync(); }
+
+  RecollectionSlots& Slots() { return slots_; }
+  std::filesystem::path SystemFile() const;
+  std::filesystem::path RecollectionFile() const;
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  Engine& engine_;
+  RecollectionSlots slots_;
+  SystemImage tail_{};  // only the unnumbered CG and recollection bytes are used
 };
 
 }  // namespace vellum

@@ -137,6 +137,9 @@ void Engine::StartupRoutine() {
 
   ResetRunState();
   ApplyStartValues();
+  // The marks kept across runs (a start that already failed writes nothing
+  // into a folder that may not even be the game's).
+  if (exitStatus_ == 0) systemData_->Load();
   backlog_->Clear();
   run_.StartupPending = true;
 }

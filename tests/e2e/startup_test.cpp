@@ -90,6 +90,31 @@ TEST(Startup, CloseAsksTheQuestionAndCancelKeepsPlaying) {
   EXPECT_FALSE(std::filesystem::exists(game.File("never.json")));
 }
 
+TEST(SystemData, MarksOutliveTheRunAndDamageStartsAfresh) {
+  Game game(std::map<std::string, std::string>{{"main", "!E005=1\nあ\n\\\n"}});
+  // Closed through the question: the close keeps the marks.
+  ASSERT_EQ(game.Play("500 close\n600 key Enter\n").exitCode, 0);
+  PackScripts(game.Dir(), {{"main", "あ\n\\\n"}});
+  ASSERT_EQ(game.Play("300 dump " + game.File("next.json").string() + "\n400 quit\n").exitCode, 0);
+  const Json next = ReadDump(game.File("next.json"));
+  const Json& e = next["E"];
+  ASSERT_EQ(e.array.size(), 1u);
+  EXPECT_EQ(e[0].Int(), 5);
+
+  // E992 in the file: the message, the program ends, and the next start
+  // finds every mark gone.
+  std::string file = ReadText(game.File("save0.dat"));
+  ASSERT_EQ(file.size(), 10880u);
+  file[124] = 1;  // E992
+  WriteText(game.File("save0.dat"), file);
+  RunResult damaged = game.Play("0 answer ok\n");
+  EXPECT_EQ(damaged.exitCode, 3) << damaged.err;
+  EXPECT_NE(damaged.err.find("セーブデータが壊れています。"), std::string::npos) << damaged.err;
+  ASSERT_EQ(game.Play("300 dump " + game.File("fresh.json").string() + "\n400 quit\n").exitCode, 0);
+  EXPECT_TRUE(ReadDump(game.File("fresh.json"))["E"].array.empty());
+  EXPECT_EQ(ReadText(game.File("save0.dat")), std::string(10880, '\0'));
+}
+
 TEST(Startup, IdenticalRunsGiveIdenticalDumpsAndPictures) {
   Game game;
   std::string input;

@@ -243,10 +243,9 @@ ArchiveSet OpenOne(const std::filesystem::path& path, IndexFormat format, bool r
   std::error_code ec;
   if (path.empty() || !std::filesystem::exists(path, ec)) return {};
   std::string why;
-  ArchiveSet set = std::filesystem::is_regular_file(path, ec)
-                       ? ReadArchiveIndex(path, format, &why)
-                       : ArchiveSet{};
-  if (!std::filesystem::is_regular_file(path, ec)) why = "not a file";
+  ArchiveSet set;
+  if (std::filesystem::is_regular_file(path, ec)) set = ReadArchiveIndex(path, format, &why);
+  else why = "not a file";
   if (!why.empty()) {
     set.fileName = path;
     set.problem = why;

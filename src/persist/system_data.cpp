@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "common/file_io.h"
 #include "script/variables.h"
+#include "settings/settings.h"
 #include "shell/engine.h"
 
 namespace vellum {
@@ -25,8 +25,8 @@ constexpr Block kBlocks[] = {
 
 }  // namespace
 
-SystemImage ImageOf(const Variables& vars, const SystemImage& tail) {
-  SystemImage image = tail;
+SystemImage ImageOf(const Variables& vars, const SystemImage& base) {
+  SystemImage image = base;
   for (const Block& b : kBlocks) {
     std::span<const uint8_t> bytes = vars.FlagBytes(b.set);
     const size_t n = std::min(bytes.size(), b.size);
@@ -35,8 +35,8 @@ SystemImage ImageOf(const Variables& vars, const SystemImage& tail) {
   return image;
 }
 
-void ApplyImage(const SystemImage& image, Variables& vars, SystemImage& tail) {
-  tail = image;
+void ApplyImage(const SystemImage& image, Variables& vars, SystemImage& base) {
+  base = image;
   for (const Block& b : kBlocks) {
     std::span<uint8_t> bytes = vars.FlagBytes(b.set);
     const size_t n = std::min(bytes.size(), b.size);
@@ -90,17 +90,16 @@ void SystemData::Load() {
 
 bool SystemData::Sync() {
   Variables& vars = engine_.Vars();
-  SystemImage image = ImageOf(vars, tail_);
   std::error_code ec;
-  if (!std::filesystem::exists(SystemFile(), ec)) {
-    // No file: the read marks start again from nothing (the other marks are
-    // written out as memory holds them).
-    vars.ClearFlags(FlagSet::ReadMarks);
-    image = ImageOf(vars, tail_);
-  } else if (auto bytes = ReadWholeFile(SystemFile())) {
-    MergeSystemFile(*bytes, image);
+  const bool fileMissing = !std::filesystem::exists(SystemFile(), ec);
+  // No file: the read marks start again from nothing (the other marks are
+  // written out as memory holds them).
+  if (fileMissing) vars.ClearFlags(FlagSet::ReadMarks);
+  SystemImage image = ImageOf(vars, lastImage_);
+  if (!fileMissing) {
+    if (auto bytes = ReadWholeFile(SystemFile())) MergeSystemFile(*bytes, image);
   }
-  ApplyImage(image, vars, tail_);
+  ApplyImage(image, vars, lastImage_);
 
   bool ok = true;
   std::string error;
@@ -111,8 +110,7 @@ bool SystemData::Sync() {
   // Only the values that changed reach the settings file.
   SettingsStore& store = engine_.Store();
   for (int i = 0; i < Variables::kGCount; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "GV%02d", i);
+    const std::string name = NumberedName("GV%02d", i);
     if (store.ReadInt(name, 0) != vars.G(i)) store.WriteInt(name, vars.G(i));
   }
   if (!WriteFileAtomic(RecollectionFile(), RecollectionFileOf(slots_), &error)) {
@@ -120,6 +118,24 @@ bool SystemData::Sync() {
     ok = false;
   }
   return ok;
+}
+
+bool SystemData::CheckDamage() {
+  Variables& vars = engine_.Vars();
+  if (!vars.TestFlag(FlagSet::E, 992)) return false;
+  engine_.ShowMessage("Error!", "セーブデータが壊れています。\nセーブデータを初期化します。",
+                      MessageBoxKind::Error);
+  vars.ClearFlags(FlagSet::E);
+  vars.ClearFlags(FlagSet::Cg);
+  vars.ClearFlags(FlagSet::Recollection);
+  std::error_code ec;
+  const std::filesystem::path file = SystemFile();
+  std::filesystem::path aside = file;
+  aside += ".damaged";
+  if (std::filesystem::exists(file, ec)) std::filesystem::rename(file, aside, ec);
+  std::fprintf(stderr, "vellum: %s: damaged; kept as %s, the next start begins afresh\n", file.c_str(),
+               aside.filename().c_str());
+  return true;
 }
 
 }  // namespace vellum

@@ -32,12 +32,12 @@ struct RecollectionSlots {
 // The four mark arrays as save0.dat lays them out.
 using SystemImage = std::array<uint8_t, kSystemFileSize>;
 
-// The in-memory marks as a file image. The CG and recollection blocks hold
-// 2,048 bits of which the engine numbers 2,000; the last bytes of those
-// blocks come from `tail` (kept from the file, so nothing in it is lost).
-SystemImage ImageOf(const Variables& vars, const SystemImage& tail);
-// Puts an image back into the marks (and the tail bytes into `tail`).
-void ApplyImage(const SystemImage& image, Variables& vars, SystemImage& tail);
+// The in-memory marks laid over `base`, as a file image. The CG and
+// recollection blocks hold 2,048 bits of which the engine numbers 2,000;
+// the last bytes of those blocks stay as `base` has them.
+SystemImage ImageOf(const Variables& vars, const SystemImage& base);
+// Puts an image into the marks; `base` becomes the image.
+void ApplyImage(const SystemImage& image, Variables& vars, SystemImage& base);
 // ORs a save0.dat's bytes into an image. Bytes past the file's end count as
 // zero; bytes past the layout are ignored.
 void MergeSystemFile(ByteSpan file, SystemImage& image);
@@ -60,6 +60,11 @@ class SystemData {
   bool Sync();
   // The close and the game-clear command synchronise.
   void Save() { Sync(); }
+  // Damage is marked by E992 (the scripts set it). When set: the message,
+  // the E flags and the CG and recollection marks cleared, and save0.dat
+  // moved aside as save0.dat.damaged (kept, not deleted), so the next start
+  // begins afresh; true, and the program must end.
+  bool CheckDamage();
 
   RecollectionSlots& Slots() { return slots_; }
   std::filesystem::path SystemFile() const;
@@ -68,7 +73,9 @@ class SystemData {
  private:
   Engine& engine_;
   RecollectionSlots slots_;
-  SystemImage tail_{};  // only the unnumbered CG and recollection bytes are used
+  // The image last synchronised. Memory is laid over it, so the CG and
+  // recollection bits no one numbers (2000..2047) keep what the file had.
+  SystemImage lastImage_{};
 };
 
 }  // namespace vellum

@@ -74,6 +74,12 @@ class Platform {
 
   virtual ~Platform() = default;
 
+  // Where the picture area starts in the window: under the menu strip in a
+  // framed window while the strip shows, else at the top.
+  static int PictureTop(DisplayMode mode, bool menuStripVisible) {
+    return mode == DisplayMode::Window && menuStripVisible ? kMenuStripHeight : 0;
+  }
+
   virtual void SetHandler(PlatformHandler* handler) = 0;
 
   // Milliseconds since the platform started (virtual in headless mode).

@@ -35,6 +35,8 @@ namespace vellum {
 namespace {
 
 constexpr uint32_t kIdlePeriodMs = 30;
+// The message of every start that finds the script archive unusable.
+constexpr const char* kDataUnreadable = "ゲームデータを読み込めません。";
 
 // Stands in for the text font until start-up has found it (or when it
 // could not): every character is blank.
@@ -117,11 +119,8 @@ void Engine::StartupRoutine() {
   // Without the script archive nothing can run: say so once and close at
   // the first idle pass, reading no archive at all.
   std::error_code ec;
-  dataMissing_ = !std::filesystem::exists(options_.gameDir / "vg_data.vlm", ec);
-  if (dataMissing_) {
-    FailStart("Error!", "ゲームデータを読み込めません。",
-              (options_.gameDir / "vg_data.vlm").string() + ": missing");
-  }
+  const bool dataMissing = !std::filesystem::exists(ScriptArchivePath(), ec);
+  if (dataMissing) FailStart("Error!", kDataUnreadable, ScriptArchivePath().string() + ": missing");
 
   settings_.ReadAll(store_);
   // The window where the settings put it, when that is on a display.
@@ -132,7 +131,7 @@ void Engine::StartupRoutine() {
   platform_.PaintBox().Fill(0);
   platform_.InvalidateAll();
 
-  if (!dataMissing_ && OpenArchives()) systemPictures_.LoadAll(archives_);
+  if (!dataMissing && OpenArchives()) systemPictures_.LoadAll(archives_);
   InitGlyphRenderer();
 
   ResetRunState();
@@ -208,9 +207,7 @@ bool Engine::OpenArchives() {
   archives_.OpenScriptArchives(options_.gameDir);
   const ArchiveSet& scripts = archives_.Set(ArchiveId::Scripts);
   if (!scripts.problem.empty()) {
-    FailStart("Error!", "ゲームデータを読み込めません。",
-              (options_.gameDir / "vg_data.vlm").string() + ": " + scripts.problem);
-    dataMissing_ = true;
+    FailStart("Error!", kDataUnreadable, ScriptArchivePath().string() + ": " + scripts.problem);
     return false;
   }
   archives_.OpenDataArchives(options_.gameDir, settings_.cdDir);
@@ -223,6 +220,10 @@ void Engine::FailStart(const std::string& caption, const std::string& message,
   std::fprintf(stderr, "vellum: %s\n", why.c_str());
   run_.QuitRequested = true;
   exitStatus_ = kExitCannotStart;
+}
+
+std::filesystem::path Engine::ScriptArchivePath() const {
+  return options_.gameDir / Archives::FileName(ArchiveId::Scripts);
 }
 
 int Engine::AutoPlaySpeed() const { return vars_.S(26); }
@@ -251,28 +252,15 @@ void Engine::OpeningStep() {
   interpreter_->ClearCallStack();
   interpreter_->ScriptName = "main";
   if (!interpreter_->LoadScript("main", 1)) {
-    FailStart("Error!", "ゲームデータを読み込めません。",
-              (options_.gameDir / "vg_data.vlm").string() + ": no script \"main\" (nor in vg_data2.vlm)");
+    FailStart("Error!", kDataUnreadable,
+              ScriptArchivePath().string() + ": no script \"main\" (nor in " +
+                  Archives::FileName(ArchiveId::ScriptPatch) + ")");
     CloseMainWindow();
     return;
   }
   run_.SoundDevicePresent = sound_->OpenSoundDevice();
 
-  // System data found damaged when they were read: start them afresh. The
-  // damaged file is kept beside the game under another name rather than
-  // deleted, so nothing the player had is thrown away.
-  if (vars_.TestFlag(FlagSet::E, 992)) {
-    ShowMessage("Error!", "セーブデータが壊れています。\nセーブデータを初期化します。",
-                MessageBoxKind::Error);
-    vars_.ClearFlags(FlagSet::E);
-    vars_.ClearFlags(FlagSet::Cg);
-    vars_.ClearFlags(FlagSet::Recollection);
-    std::error_code ec;
-    const std::filesystem::path saved = options_.saveDir / "save0.dat";
-    if (std::filesystem::exists(saved, ec))
-      std::filesystem::rename(saved, options_.saveDir / "save0.dat.damaged", ec);
-    std::fprintf(stderr, "vellum: %s: damaged; kept as save0.dat.damaged, the next start begins afresh\n",
-                 saved.c_str());
+  if (systemData_->CheckDamage()) {
     exitStatus_ = kExitCannotStart;
     run_.QuitRequested = true;
     CloseMainWindow();

@@ -176,6 +176,7 @@ class Engine : public PlatformHandler {
   // Opens the archives; false (with the start failed) when the script
   // archive cannot be used.
   bool OpenArchives();
+  std::filesystem::path ScriptArchivePath() const;
   void OpeningStep();
   void ApplyStartValues();
   void InitGlyphRenderer();
@@ -222,7 +223,6 @@ class Engine : public PlatformHandler {
   std::unique_ptr<ModeInput> noMode_;
 
   std::vector<MessageRecord> messages_;
-  bool dataMissing_ = false;  // vg_data.vlm was not found
   bool closed_ = false;       // the window has been closed
   int exitStatus_ = 0;
 };

@@ -43,20 +43,18 @@ void HeadlessPlatform::MixUntil(uint64_t t) {
   mixedFrames_ = due;
 }
 
-void HeadlessPlatform::PumpMessages() { DeliverDue(); }
-
-bool HeadlessPlatform::DeliverDue() {
-  if (finished_) return false;
+void HeadlessPlatform::PumpMessages() {
+  if (finished_) return;
   if (now_ >= options_.maxMs) {
     finished_ = true;
-    return false;
+    return;
   }
   const bool modal = overlay_.ModalOpen();
   if (!modal && !terminateDelivered_ && TerminationRequested()) {
     terminateDelivered_ = true;
     if (handler_) handler_->OnTerminate();
     else finished_ = true;
-    if (finished_) return false;
+    if (finished_) return;
   }
   const auto& events = options_.input.events;
   while (nextEvent_ < events.size() && events[nextEvent_].time <= now_ && !finished_) {
@@ -66,24 +64,20 @@ bool HeadlessPlatform::DeliverDue() {
     // An answered box returns before anything later happens.
     if (modal && !overlay_.ModalOpen()) break;
   }
-  if (finished_) return false;
+  if (finished_) return;
   // At most one tick per pump, however long the engine was away.
   if (now_ >= nextTick_) {
     nextTick_ = (now_ / kTimerPeriodMs + 1) * kTimerPeriodMs;
     if (handler_) handler_->OnTimerTick();
   }
-  return !finished_;
 }
 
-int HeadlessPlatform::PictureTop() const {
-  return mode_ == DisplayMode::Window && menuStripVisible_ ? kMenuStripHeight : 0;
-}
+int HeadlessPlatform::PictureTop() const { return Platform::PictureTop(mode_, menuStripVisible_); }
 
 void HeadlessPlatform::Deliver(const InputEvent& ev) {
   auto toPicture = [&](int& x, int& y) {
-    // Window coordinates: the picture starts below the menu strip unless
-    // the window is borderless or full screen.
-    if (mode_ == DisplayMode::Window) y -= kMenuStripHeight;
+    // Window coordinates: the picture starts below the menu strip while it shows.
+    y -= PictureTop();
     return x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight;
   };
   int x = ev.x, y = ev.y;
@@ -226,7 +220,7 @@ Picture HeadlessPlatform::WindowPicture() const {
 }
 
 bool HeadlessPlatform::PlaceWindow(int x, int y) {
-  return x >= 0 && x < 1920 && y >= 0 && y < 1080;
+  return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
 bool HeadlessPlatform::SetDisplayMode(DisplayMode mode) {
@@ -262,17 +256,17 @@ MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& caption,
   // timer and the sound go on in virtual time behind it.
   std::optional<MessageBoxAnswer> answer;
   while (!(answer = overlay_.TakeAnswer())) {
-    const bool scriptDone = nextEvent_ >= options_.input.events.size() && !overlay_.InputPending();
-    if (finished_ || scriptDone || now_ >= options_.maxMs) {
-      overlay_.AnswerModal(finished_ || now_ >= options_.maxMs ? Overlay::SafeAnswer(buttons)
-                                                               : Overlay::DefaultAnswer(buttons));
-      continue;
-    }
-    if (TerminationRequested()) {
+    // The run ending answers with what changes nothing; an input script
+    // with nothing left to say answers OK.
+    if (finished_ || now_ >= options_.maxMs || TerminationRequested()) {
       overlay_.AnswerModal(Overlay::SafeAnswer(buttons));
       continue;
     }
-    DeliverDue();
+    if (nextEvent_ >= options_.input.events.size() && !overlay_.InputPending()) {
+      overlay_.AnswerModal(Overlay::DefaultAnswer(buttons));
+      continue;
+    }
+    PumpMessages();
     if (!overlay_.ModalOpen()) continue;
     overlay_.Frame(Overlay::kFrameMs);
     SleepUntil(now_ + Overlay::kFrameMs);

@@ -27,6 +27,8 @@ struct HeadlessOptions {
 class HeadlessPlatform : public Platform {
  public:
   static constexpr int kAudioRate = 44100;
+  // The virtual desktop: one display of this size.
+  static constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 
   explicit HeadlessPlatform(HeadlessOptions options);
   ~HeadlessPlatform() override;
@@ -49,9 +51,8 @@ class HeadlessPlatform : public Platform {
   }
   bool SetDisplayMode(DisplayMode mode) override;
   DisplayMode CurrentDisplayMode() const override { return mode_; }
-  int ScreenWidth() const override { return 1920; }
+  int ScreenWidth() const override { return kScreenWidth; }
   void SetMenuStripVisible(bool visible) override { menuStripVisible_ = visible; }
-  // The virtual desktop is one display of 1920 × 1080.
   bool PlaceWindow(int x, int y) override;
 
   void GetPointer(int& x, int& y) override {
@@ -80,8 +81,6 @@ class HeadlessPlatform : public Platform {
 
  private:
   void Deliver(const InputEvent& ev);
-  // Delivers due events and the due timer tick; false once the run is over.
-  bool DeliverDue();
   // While a box is open: its answer, keys and the pointer go to the layer;
   // screenshots, dumps and quit act as always.
   void DeliverModal(const InputEvent& ev);

@@ -130,9 +130,7 @@ void SdlPlatform::DeliverTermination() {
   else finished_ = true;
 }
 
-int SdlPlatform::PictureTop() const {
-  return (mode_ == DisplayMode::Window && menuStripVisible_) ? kMenuStripHeight : 0;
-}
+int SdlPlatform::PictureTop() const { return Platform::PictureTop(mode_, menuStripVisible_); }
 
 bool SdlPlatform::ToPicture(int wx, int wy, int& x, int& y) const {
   const int scale = options_.windowScale;
@@ -271,8 +269,9 @@ void SdlPlatform::Render() {
   }
   SDL_UpdateTexture(texture_, nullptr, paintBox_.Data(), paintBox_.Stride());
   if (PictureTop() > 0) {
-    SDL_SetRenderDrawColor(renderer_, (kMenuStripColour >> 16) & 0xFF, (kMenuStripColour >> 8) & 0xFF,
-                           kMenuStripColour & 0xFF, 255);
+    // Colours are 0xBBGGRR.
+    SDL_SetRenderDrawColor(renderer_, kMenuStripColour & 0xFF, (kMenuStripColour >> 8) & 0xFF,
+                           (kMenuStripColour >> 16) & 0xFF, 255);
     SDL_Rect strip{0, 0, kPictureWidth * scale, kMenuStripHeight * scale};
     SDL_RenderFillRect(renderer_, &strip);
   }
@@ -484,7 +483,7 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
   const int scale = options_.windowScale;
   switch (e.type) {
     case SDL_QUIT:
-      quitEvent_ = true;
+      HandleEvent(e);
       break;
     case SDL_WINDOWEVENT:
       // The close button does nothing while a box is open, as with any

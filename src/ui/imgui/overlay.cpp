@@ -51,8 +51,7 @@ struct ButtonSpec {
 int ButtonsOf(MessageBoxButtons buttons, ButtonSpec out[2]) {
   switch (buttons) {
     case MessageBoxButtons::Ok:
-      out[0] = {"OK", MessageBoxAnswer::Ok};
-      return 1;
+      break;
     case MessageBoxButtons::OkCancel:
       out[0] = {"OK", MessageBoxAnswer::Ok};
       out[1] = {"キャンセル", MessageBoxAnswer::Cancel};
@@ -62,7 +61,8 @@ int ButtonsOf(MessageBoxButtons buttons, ButtonSpec out[2]) {
       out[1] = {"いいえ", MessageBoxAnswer::No};
       return 2;
   }
-  return 0;
+  out[0] = {"OK", MessageBoxAnswer::Ok};  // every box has at least one button
+  return 1;
 }
 
 int ImGuiButtonIndex(MouseButton b) {
@@ -301,10 +301,8 @@ bool Overlay::InputPending() const { return !impl_->pointer.empty(); }
 
 void Overlay::KeyDown(Key key) {
   if (!ModalOpen()) return;
-  ButtonSpec buttons[2];
-  const int count = ButtonsOf(impl_->box->buttons, buttons);
-  if (key == Key::Enter) impl_->box->answer = buttons[0].answer;
-  else if (key == Key::Escape) impl_->box->answer = buttons[count - 1].answer;
+  if (key == Key::Enter) impl_->box->answer = DefaultAnswer(impl_->box->buttons);
+  else if (key == Key::Escape) impl_->box->answer = SafeAnswer(impl_->box->buttons);
 }
 
 void Overlay::OpenMessageBox(const std::string& caption, const std::string& text,
@@ -339,17 +337,18 @@ std::optional<MessageBoxAnswer> Overlay::TakeAnswer() {
 }
 
 MessageBoxAnswer Overlay::DefaultAnswer(MessageBoxButtons buttons) {
-  return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
+  ButtonSpec specs[2];
+  ButtonsOf(buttons, specs);
+  return specs[0].answer;
 }
 
 MessageBoxAnswer Overlay::SafeAnswer(MessageBoxButtons buttons) {
-  return buttons == MessageBoxButtons::Ok         ? MessageBoxAnswer::Ok
-         : buttons == MessageBoxButtons::OkCancel ? MessageBoxAnswer::Cancel
-                                                  : MessageBoxAnswer::No;
+  ButtonSpec specs[2];
+  return specs[ButtonsOf(buttons, specs) - 1].answer;
 }
 
 void Overlay::Frame(uint32_t elapsedMs) {
-  if (!impl_->box && !impl_->visible) return;  // nothing to lay out
+  if (!impl_->box) return;  // nothing to lay out
   impl_->Use();
   if (impl_->atlasStale) impl_->RebuildAtlas();
   ImGuiIO& io = ImGui::GetIO();
@@ -357,9 +356,9 @@ void Overlay::Frame(uint32_t elapsedMs) {
   io.DeltaTime = float(std::max<uint32_t>(elapsedMs, 1)) / 1000.0f;
   impl_->TakePointerInput();
   ImGui::NewFrame();
-  if (impl_->box) impl_->DrawMessageBox();
+  impl_->DrawMessageBox();
   ImGui::Render();
-  impl_->visible = impl_->box.has_value();
+  impl_->visible = true;
 }
 
 bool Overlay::Visible() const { return impl_->visible; }

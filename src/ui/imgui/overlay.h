@@ -47,16 +47,17 @@ class Overlay {
   void AnswerModal(MessageBoxAnswer answer);
   // The answer of the last box, once it has one; taking it closes the box.
   std::optional<MessageBoxAnswer> TakeAnswer();
-  // What a box answers when nobody does: OK, or Yes.
+  // What a box answers when nobody does, and what Enter gives: its first
+  // button (OK, Yes).
   static MessageBoxAnswer DefaultAnswer(MessageBoxButtons buttons);
-  // The answer a question gets when it cannot be asked at all: OK, or the
-  // one that changes nothing (Cancel, No).
+  // The answer a question gets when it cannot be asked at all, and what Esc
+  // gives: its last button (OK alone, or the one that changes nothing).
   static MessageBoxAnswer SafeAnswer(MessageBoxButtons buttons);
 
   // Runs one frame of the layer: takes the input that arrived, lays the
   // widgets out and keeps the triangles to draw.
   void Frame(uint32_t elapsedMs);
-  // True when the last frame drew anything.
+  // True from the first frame of a box until its answer is taken.
   bool Visible() const;
   // Draws the last frame over the window picture.
   void DrawOver(Picture& window) const;

@@ -11,8 +11,6 @@ class SaveLoadDialog {
 
   // Opens the dialog modally in save or load mode.
   void Open(bool saveMode);
-  // The quick save of the "Q" key (arrives with the save slots).
-  void QuickSave() {}
 
  private:
   [[maybe_unused]] Engine& engine_;

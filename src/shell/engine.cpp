@@ -17,6 +17,7 @@
 #include "modes/staff_roll.h"
 #include "modes/touch_game.h"
 #include "persist/save_load_dialog.h"
+#include "persist/save_slots.h"
 #include "persist/system_data.h"
 #include "script/choices.h"
 #include "script/interpreter.h"
@@ -81,6 +82,7 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
   screenEffects_ = std::make_unique<vellum::ScreenEffects>(*this);
   systemData_ = std::make_unique<vellum::SystemData>(*this);
   saveLoadDialog_ = std::make_unique<vellum::SaveLoadDialog>(*this);
+  saveSlots_ = std::make_unique<vellum::SaveSlots>(*this);
   cgViewer_ = std::make_unique<vellum::CgViewer>(*this);
   recollection_ = std::make_unique<vellum::Recollection>(*this);
   selectionTree_ = std::make_unique<vellum::SelectionTree>(*this);
@@ -478,6 +480,7 @@ void Engine::WriteDumpRunState(JsonWriter& json) {
   b("WindowShown", run_.WindowShown);
   b("TypingEnabled", run_.TypingEnabled);
   b("MenuPopupOpen", run_.MenuPopupOpen);
+  b("MenuLocked", run_.MenuLocked);
   b("BacklogOpen", run_.BacklogOpen);
   i("SystemMenuOpen", run_.SystemMenuOpen);
   b("FullScreenActive", run_.FullScreenActive);

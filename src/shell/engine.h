@@ -37,6 +37,7 @@ class Objects;
 class QuickButtons;
 class Recollection;
 class SaveLoadDialog;
+class SaveSlots;
 class Scene;
 class ScreenEffects;
 class SelectionTree;
@@ -142,6 +143,7 @@ class Engine : public PlatformHandler {
   vellum::ScreenEffects& ScreenEffects() { return *screenEffects_; }
   vellum::SystemData& SystemData() { return *systemData_; }
   vellum::SaveLoadDialog& SaveLoadDialog() { return *saveLoadDialog_; }
+  vellum::SaveSlots& SaveSlots() { return *saveSlots_; }
   vellum::CgViewer& CgViewer() { return *cgViewer_; }
   vellum::Recollection& Recollection() { return *recollection_; }
   vellum::SelectionTree& SelectionTree() { return *selectionTree_; }
@@ -214,6 +216,7 @@ class Engine : public PlatformHandler {
   std::unique_ptr<vellum::ScreenEffects> screenEffects_;
   std::unique_ptr<vellum::SystemData> systemData_;
   std::unique_ptr<vellum::SaveLoadDialog> saveLoadDialog_;
+  std::unique_ptr<vellum::SaveSlots> saveSlots_;
   std::unique_ptr<vellum::CgViewer> cgViewer_;
   std::unique_ptr<vellum::Recollection> recollection_;
   std::unique_ptr<vellum::SelectionTree> selectionTree_;

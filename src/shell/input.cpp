@@ -3,6 +3,7 @@
 #include "modes/mode_input.h"
 #include "modes/selection_tree.h"
 #include "persist/save_load_dialog.h"
+#include "persist/save_slots.h"
 #include "script/choices.h"
 #include "shell/engine.h"
 #include "sound/sound.h"
@@ -266,7 +267,7 @@ void Input::FormKeyPress(char key) {
       break;
     case 'Q':
     case 'q':
-      if (v.S(0) <= 0 && run.EngineMode == 0) engine_.SaveLoadDialog().QuickSave();
+      if (v.S(0) <= 0 && run.EngineMode == 0) engine_.SaveSlots().QuickSave();
       break;
     case 'W':
     case 'w':

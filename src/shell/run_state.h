@@ -29,6 +29,7 @@ struct RunState {
   bool WindowShown = false;
   bool TypingEnabled = true;
   bool MenuPopupOpen = false;
+  bool MenuLocked = false;  // a prompt, notice, backlog or movie holds the menu bar
   bool BacklogOpen = false;
   int SystemMenuOpen = 0;
   bool FullScreenActive = false;

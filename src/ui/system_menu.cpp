@@ -67,3 +67,15 @@ void SystemMenu::RightClickAction() {
 }
 
 }  // namespace vellum
+
+namespace vellum {
+
+// The prompts, the banner and the menu bar's state: being built.
+void SystemMenu::AskYesNo(std::string_view, int) {}
+void SystemMenu::PromptClick(MouseButton) {}
+void SystemMenu::PromptPointerMove(int, int) {}
+void SystemMenu::ShowNotice(std::string_view, int) {}
+void SystemMenu::ReturnToTitle() {}
+void SystemMenu::UpdateMenuBar() {}
+
+}  // namespace vellum

@@ -1,6 +1,10 @@
 // The in-game system menu: the right-click action, ending skip and auto
-// play, and the in-picture yes/no prompts.
+// play, the menu bar's enabled state, the in-picture yes/no prompt, the
+// notice banner and the return to the title.
 #pragma once
+
+#include <array>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -8,8 +12,20 @@ namespace vellum {
 
 class Engine;
 
+// Which parts of the menu bar take input. Buttons in the bar's order:
+// end, load, save, text, settings.
+struct MenuBarState {
+  static constexpr int kEnd = 0, kLoad = 1, kSave = 2, kText = 3, kSettings = 4;
+  bool panelEnabled = true;
+  std::array<bool, 5> buttonEnabled{true, true, true, true, true};
+};
+
 class SystemMenu {
  public:
+  // What a prompt's "はい" does.
+  static constexpr int kPromptQuickLoad = 1;
+  static constexpr int kPromptReturnToTitle = 3;
+
   explicit SystemMenu(Engine& engine) : engine_(engine) {}
 
   // Ends skip and auto play; without `force` only when BreakonSelect is on.
@@ -18,17 +34,30 @@ class SystemMenu {
   void RightClickAction();
   void StartAutoPlay();
   void StartSkip();
-  // Input while a prompt is open (arrives with the prompts).
-  void PromptClick(MouseButton) {}
-  void PromptPointerMove(int, int) {}
+
+  // The yes/no prompt drawn into the picture (CP932 question); `purpose`
+  // says what "はい" does.
+  void AskYesNo(std::string_view question, int purpose);
+  // Input while a prompt is open: every press answers it.
+  void PromptClick(MouseButton button);
+  void PromptPointerMove(int x, int y);
+  // The banner announcing a save or a load (CP932 text), faded in, held
+  // for `holdMs` and faded out; returns when it is gone.
+  void ShowNotice(std::string_view text, int holdMs);
+  // Back to the title script.
+  void ReturnToTitle();
+
   // Sets the enabled state of the menu bar from S000, S028 and MenuLocked;
-  // called whenever a script assigns S000 or S028 (arrives with the menu bar).
-  void UpdateMenuBar() {}
+  // called whenever a script assigns S000 or S028.
+  void UpdateMenuBar();
+  const MenuBarState& MenuBar() const { return menuBar_; }
+
   // The name-entry dialog, modal (arrives with the dialog).
   void OpenNameEntry() {}
 
  private:
   Engine& engine_;
+  MenuBarState menuBar_;
 };
 
 }  // namespace vellum

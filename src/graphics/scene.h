@@ -35,6 +35,7 @@ class Scene {
 
   Picture& Background() { return background_; }
   Picture& ScenePicture() { return scene_; }
+  const Picture& ScenePicture() const { return scene_; }
   Picture& Composed() { return composed_; }
   Picture& Previous() { return previous_; }
   Picture& EffectWork() { return effectWork_; }

@@ -144,6 +144,9 @@ class SaveSlots {
   SlotContents Capture() const;
 
  private:
+  // SaveSlot, with the comment written in the same file when given.
+  bool WriteSlot(int n, bool silent, std::optional<std::string_view> comment);
+  // Loading's steps once the file has been read whole and checked.
   void Restore(const SlotContents& c);
 
   Engine& engine_;

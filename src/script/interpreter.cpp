@@ -455,6 +455,14 @@ void Interpreter::RubyAnnotation() {
   LinePos = int(std::min(end + 1, line.size()));
 }
 
+void Interpreter::RestoreLineBuffer(const std::array<uint8_t, kLineBufferSize>& line) {
+  LineBuffer = line;
+  LineBuffer.back() = 0;
+  lineLength_ = int(std::find(LineBuffer.begin(), LineBuffer.end(), uint8_t(0)) - LineBuffer.begin());
+  inject_.clear();
+  injectPos_ = 0;
+}
+
 void Interpreter::JumpTo(int offset) { ReadPos = std::clamp(offset, 0, mainSize_); }
 
 void Interpreter::GotoLabel(std::string_view name) {

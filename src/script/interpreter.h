@@ -81,6 +81,8 @@ class Interpreter {
   void SetAutoCountdown();
 
   ByteSpan MainScript() const { return mainScript_; }
+  // Puts a saved line back (a loaded game): it always ends with a NUL.
+  void RestoreLineBuffer(const std::array<uint8_t, kLineBufferSize>& line);
   ByteSpan DataScript() const { return dataScript_; }
 
   // "ScriptName", "LoadedName", "ReadPos", "CallDepth".

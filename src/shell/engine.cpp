@@ -17,6 +17,7 @@
 #include "modes/staff_roll.h"
 #include "modes/touch_game.h"
 #include "persist/save_load_dialog.h"
+#include "persist/save_location.h"
 #include "persist/save_slots.h"
 #include "persist/system_data.h"
 #include "script/choices.h"
@@ -62,7 +63,11 @@ std::string DirWithSeparator(const std::filesystem::path& dir) {
 Engine::Engine(vellum::Platform& platform, EngineOptions options)
     : platform_(platform), options_(std::move(options)) {
   if (options_.configPath.empty()) options_.configPath = SettingsStore::DefaultPath();
-  if (options_.saveDir.empty()) options_.saveDir = options_.gameDir;
+  if (options_.saveDir.empty()) {
+    std::string notice;
+    options_.saveDir = ChooseSaveDir(options_.gameDir, CanWriteIn(options_.gameDir), &notice);
+    if (!notice.empty()) std::fprintf(stderr, "vellum: %s\n", notice.c_str());
+  }
   if (options_.title.empty()) options_.title = kGameTitle;
   store_ = SettingsStore(options_.configPath);
   settings_ = vellum::Settings::Defaults();
@@ -563,6 +568,10 @@ std::string Engine::DumpState() {
   choices_->WriteDump(json);
   backlog_->WriteDump(json);
   WriteDumpSettings(json);
+  json.Key("slots");
+  json.BeginArray();
+  for (int n : saveSlots_->ExistingSlots()) json.Int(n);
+  json.EndArray();
   json.Key("messages");
   json.BeginArray();
   for (const auto& m : messages_) {

@@ -41,6 +41,18 @@ void Backlog::NewBacklogLine() {
   std::memset(log_.data() + writePos_, 0, kLineSize);
 }
 
+void Backlog::RestoreLog(std::span<const uint8_t> lines, int lineCount, int writePos) {
+  log_.fill(0);
+  std::copy_n(lines.begin(), std::min(lines.size(), size_t(kLines) * kLineSize), log_.begin());
+  lineCount_ = std::clamp(lineCount, 0, kLines);
+  const int lineStart = lineCount_ * kLineSize;
+  // The line being written past the 200th is not saved: it starts afresh.
+  writePos_ = lineCount_ == kLines ? lineStart
+                                   : std::clamp(writePos, lineStart, lineStart + kLineSize - 1);
+  // Every line ends inside its 70 bytes.
+  for (int i = 0; i < kLines; ++i) log_[size_t(i * kLineSize + kLineSize - 1)] = 0;
+}
+
 std::string_view Backlog::Line(int index) const {
   if (index < 0 || index > lineCount_) return {};
   const char* start = reinterpret_cast<const char*>(log_.data()) + size_t(index) * kLineSize;

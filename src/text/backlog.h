@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,15 @@ class Backlog {
   std::string_view Line(int index) const;
   int PageCount() const { return pageCount_; }
   const Page& PageAt(int index) const { return pages_[size_t(index % kPages)]; }
+
+  // The saved form of the stores (save slots): the first 200 lines of the
+  // log as raw bytes, and the pages by ring index.
+  std::span<const uint8_t> LogBytes() const { return std::span(log_).first(kLines * kLineSize); }
+  // Puts saved lines back. The count and write position are kept within
+  // the log, the write position inside the line being written.
+  void RestoreLog(std::span<const uint8_t> lines, int lineCount, int writePos);
+  void RestorePage(int index, Page page) { pages_[size_t(index % kPages)] = std::move(page); }
+  void SetPageCount(int count) { pageCount_ = count; }
 
   // The voices started on the current page, each followed by a blank.
   void AddPageVoice(std::string_view name);

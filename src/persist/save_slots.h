@@ -142,12 +142,13 @@ class SaveSlots {
 
   // The state as a slot would hold it now (the thumbnail included).
   SlotContents Capture() const;
+  // Loading's steps once the file has been read whole and checked: every
+  // number from the file is kept within what the engine can hold.
+  void Restore(const SlotContents& c);
 
  private:
   // SaveSlot, with the comment written in the same file when given.
   bool WriteSlot(int n, bool silent, std::optional<std::string_view> comment);
-  // Loading's steps once the file has been read whole and checked.
-  void Restore(const SlotContents& c);
 
   Engine& engine_;
   // The block a slot keeps and gives back unchanged.

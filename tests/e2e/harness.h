@@ -102,6 +102,7 @@ struct Json {
   const Json& operator[](size_t index) const { return array.at(index); }
   bool Has(const std::string& key) const { return object.count(key) != 0; }
   int64_t Int() const { return number; }
+  bool operator==(const Json&) const = default;
 };
 
 Json ParseJson(const std::string& text);

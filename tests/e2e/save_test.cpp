@@ -1,0 +1,195 @@
+// Saving and loading end to end: quick saves by the Q key, quick loads by
+// the panel's button and the prompt's "はい", across runs of the program.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/file_io.h"
+#include "e2e/harness.h"
+#include "persist/save_slots.h"
+
+namespace e2e {
+namespace {
+
+using Scripts = std::map<std::string, std::string>;
+
+std::string DumpLine(const Game& game, int t, const std::string& name) {
+  return std::to_string(t) + " dump " + game.File(name + ".json").string() + "\n";
+}
+std::string ShotLine(const Game& game, int t, const std::string& name) {
+  return std::to_string(t) + " screenshot " + game.File(name + ".png").string() + "\n";
+}
+Json Dump(const Game& game, const std::string& name) { return ReadDump(game.File(name + ".json")); }
+
+int64_t V(const Json& dump, int index) {
+  const Json& cells = dump["V"];
+  return cells.Has(std::to_string(index)) ? cells[std::to_string(index)].Int() : 0;
+}
+
+// The quick-load button of the panel, then "はい" on the prompt.
+std::string QuickLoad(int t) {
+  return std::to_string(t) + " click 745 559\n" + std::to_string(t + 300) + " click 330 205\n";
+}
+
+fs::path Slot(const Game& game, int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "save%02d.dat", n);
+  return game.Dir() / "save" / name;
+}
+
+std::optional<vellum::SlotContents> ReadSlot(const fs::path& file) {
+  auto bytes = vellum::ReadWholeFile(file);
+  if (!bytes) return std::nullopt;
+  return vellum::DecodeSlot(*bytes, nullptr);
+}
+
+// Two pages, each with its own background, music, value and text. Games
+// start with saving forbidden (S000 = 3) until the script allows it.
+const Scripts kTwoPages{{"main",
+                         "!S000=0\n"
+                         "*title 第一話\n"
+                         "*music 1\n"
+                         "*gra S840\n"
+                         "!V001=5\n"
+                         "一ページ目の文\n"
+                         "\\\n"
+                         "*music 2\n"
+                         "*gra S048\n"
+                         "!V001=7\n"
+                         "二ページ目\n"
+                         "\\\n"}};
+
+void AddMusic(Game& game) {
+  // Any bytes do as tracks here: the dump shows what was asked and played.
+  game.AddEntries("vg_bgm.vlm", {{"M01", vellum::Bytes(64, 1)}, {"M02", vellum::Bytes(64, 2)}});
+}
+
+TEST(SaveSlots, AQuickSaveComesBackInTheNextRunExactlyAsItWas) {
+  Game game(kTwoPages);
+  AddMusic(game);
+  RunResult r = game.Play(DumpLine(game, 1500, "before") + ShotLine(game, 1500, "before") +
+                          "1600 key Q\n" + DumpLine(game, 3000, "saved") + "3100 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json before = Dump(game, "before");
+  ASSERT_EQ(V(before, 1), 5);
+  ASSERT_EQ(before["TextWait"].Int(), 1);
+  Json saved = Dump(game, "saved");
+  ASSERT_EQ(saved["slots"].array.size(), 1u);
+  EXPECT_EQ(saved["slots"][0].Int(), 99);
+
+  std::optional<vellum::SlotContents> slot = ReadSlot(Slot(game, 99));
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(slot->comment, "Quick Save");
+  // "yyyy/mm/dd hh:mm:ss", two blanks, the title in CP932.
+  ASSERT_EQ(slot->headerText.size(), 21u + 6u);
+  EXPECT_EQ(slot->headerText.substr(19), "  \x91\xE6\x88\xEA\x98\x62");
+  EXPECT_EQ(slot->backgroundName, "S840");
+  EXPECT_EQ(slot->v[1], 5);
+  // The thumbnail is the scene shrunk, blue first: S840 is blue 0x80,
+  // green 0x40, red 0.
+  EXPECT_EQ(slot->thumbnail[0], 0x80);
+  EXPECT_EQ(slot->thumbnail[1], 0x40);
+  EXPECT_EQ(slot->thumbnail[2], 0x00);
+
+  // The next run goes on to the second page, then loads the save.
+  r = game.Play("1500 click 400 300\n" + DumpLine(game, 2500, "page2") + QuickLoad(2600) +
+                DumpLine(game, 5000, "loaded") + ShotLine(game, 5000, "loaded") + "5100 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json page2 = Dump(game, "page2");
+  ASSERT_EQ(V(page2, 1), 7);
+  ASSERT_EQ(page2["background"].string, "S048");
+  Json loaded = Dump(game, "loaded");
+  for (const char* key : {"page", "background", "characters", "music", "V", "TextWait",
+                          "WindowShown", "ReadPos", "ScriptName", "LoadedName", "CallDepth",
+                          "InputWait", "EngineMode", "backlog"}) {
+    EXPECT_EQ(loaded[key], before[key]) << key;
+  }
+  EXPECT_EQ(loaded["music"]["asked"].Int(), 1);
+  EXPECT_FALSE(loaded["Busy"].boolean);
+  EXPECT_EQ(loaded["SystemMenuOpen"].Int(), 0);
+  vellum::Picture a = ReadScreenshot(game.File("before.png"));
+  vellum::Picture b = ReadScreenshot(game.File("loaded.png"));
+  EXPECT_TRUE(a == b) << "the loaded screen differs from the saved one";
+
+  // And the game goes on from there: the second page again.
+  r = game.Play(QuickLoad(1500) + "3000 click 400 300\n" + DumpLine(game, 4000, "on") + "4100 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(V(Dump(game, "on"), 1), 7);
+}
+
+TEST(SaveSlots, ASaveAtAChoiceLoadsBackIntoTheChoice) {
+  Game game(Scripts{{"main",
+                     "!S000=0\n"
+                     "*select\n"
+                     "{一つ目\n!V001=1\n"
+                     "{二つ目\n!V001=2\n"
+                     "}\n"
+                     "!V002=1\n"
+                     "続き\n"
+                     "\\\n"}});
+  game.AddPictures({{"sys_sw", ButtonSheet(200, 40, 0x806040)}, {"sys_sw2", ButtonSheet(200, 40, 0x40A0F0)}});
+  RunResult r = game.Play("300 key Q\n" + DumpLine(game, 1500, "choice") +
+                          // The first answer's row: the box's top 190 − 21·2.
+                          "1600 click 400 160\n" + DumpLine(game, 2500, "answered") + QuickLoad(2600) +
+                          DumpLine(game, 4500, "loaded") + "4600 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(Dump(game, "choice")["InputWait"].Int(), 1);
+  Json answered = Dump(game, "answered");
+  ASSERT_EQ(answered["InputWait"].Int(), 0);
+  ASSERT_EQ(V(answered, 1), 1);
+  Json loaded = Dump(game, "loaded");
+  EXPECT_EQ(loaded["InputWait"].Int(), 1);
+  EXPECT_EQ(loaded["choices"]["count"].Int(), 2);
+  EXPECT_EQ(V(loaded, 1), 0);
+  EXPECT_EQ(V(loaded, 2), 0);
+}
+
+TEST(SaveSlots, ASlotThatIsNotWholeIsRefusedAndNothingChanges) {
+  Game game(kTwoPages);
+  RunResult r = game.Play("1600 key Q\n3000 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto bytes = vellum::ReadWholeFile(Slot(game, 99));
+  ASSERT_TRUE(bytes);
+  bytes->pop_back();
+  WriteText(Slot(game, 99), std::string(bytes->begin(), bytes->end()));
+
+  r = game.Play("1500 click 400 300\n" + DumpLine(game, 2500, "page2") + QuickLoad(2600) +
+                DumpLine(game, 4500, "after") + "4600 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("save99.dat: not loaded: not a save slot: 144977 bytes"), std::string::npos)
+      << r.err;
+  Json page2 = Dump(game, "page2"), after = Dump(game, "after");
+  for (const char* key : {"page", "background", "V", "ReadPos", "TextWait", "WindowShown"})
+    EXPECT_EQ(after[key], page2[key]) << key;
+}
+
+TEST(SaveSlots, AKilledProgramAlwaysLeavesAWholeSlotOrNone) {
+  Game game(kTwoPages);
+  std::string input;
+  for (int t = 1600; t < 300000; t += 40) input += std::to_string(t) + " key Q\n";
+  input += "300000 quit\n";
+  const fs::path inputPath = game.File("saves.txt");
+  WriteText(inputPath, input);
+  int whole = 0;
+  for (int afterMs : {300, 450, 600, 750, 900, 1200, 1500, 2000}) {
+    RunResult r = RunAndSignal(VELLUM_BIN,
+                               {"--headless", "--game-dir", game.Dir().string(), "--config",
+                                game.Config().string(), "--input", inputPath.string()},
+                               {}, SIGKILL, afterMs);
+    ASSERT_EQ(r.exitCode, 128 + SIGKILL) << "ended before the kill at " << afterMs << " ms";
+    std::error_code ec;
+    if (!fs::exists(Slot(game, 99), ec)) continue;
+    EXPECT_EQ(fs::file_size(Slot(game, 99)), vellum::slot_layout::kFileSize) << afterMs;
+    std::optional<vellum::SlotContents> slot = ReadSlot(Slot(game, 99));
+    ASSERT_TRUE(slot) << afterMs;
+    EXPECT_EQ(slot->v[1], 5);
+    ++whole;
+  }
+  EXPECT_GT(whole, 0) << "no save was ever written";
+}
+
+}  // namespace
+}  // namespace e2e

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -244,7 +245,15 @@ bool SettingsStore::Save() {
   if (unreadable_) return false;
   std::error_code ec;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  return WriteFileAtomic(path_, Serialise());
+  std::string error;
+  if (WriteFileAtomic(path_, Serialise(), &error)) return true;
+  // Said once: a settings file that cannot be written stays so for the run.
+  if (!writeFailureSaid_) {
+    std::fprintf(stderr, "vellum: %s: the settings could not be written: %s\n", path_.c_str(),
+                 error.c_str());
+    writeFailureSaid_ = true;
+  }
+  return false;
 }
 
 }  // namespace vellum

@@ -53,6 +53,7 @@ class SettingsStore {
   // The file exists but could not be read: writing would replace the
   // player's settings with the few values written since, so writes fail.
   bool unreadable_ = false;
+  bool writeFailureSaid_ = false;
 };
 
 }  // namespace vellum

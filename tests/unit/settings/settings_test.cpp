@@ -159,6 +159,19 @@ TEST_F(SettingsFile, AFailedWriteReportsFalse) {
   SettingsStore store(dir_ / "taken");  // a folder where the file should be
   store.Load();
   EXPECT_FALSE(store.WriteInt("Clear", 1));
+
+  // A file that is simply not there, in a place where nothing can be made
+  // (even by root), is said to be unwritable once, with the reason.
+  SettingsStore nowhere("/proc/vellum-settings-test.ini");
+  nowhere.Load();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(nowhere.WriteInt("Clear", 1));
+  EXPECT_FALSE(nowhere.WriteInt("Clear", 2));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("/proc/vellum-settings-test.ini: the settings could not be written"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("written", said.find("written") + 1), std::string::npos) << said;
 }
 
 // Sets an environment variable for one scope and puts back what was there.

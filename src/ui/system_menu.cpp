@@ -262,6 +262,9 @@ void SystemMenu::ShowNotice(std::string_view text, int holdMs) {
   platform.Present();
   platform.SleepMs(uint32_t(std::max(holdMs, 0)));
 
+  // The fade out keeps time from its own start: counted from the fade in,
+  // the hold would pass for frames already late and cut it to one step.
+  clock.StartFrameClock();
   for (int level = 256 - kNoticeFadeStep; level >= 0;) level -= kNoticeFadeStep * showFrame(level);
 
   ShowOnScreen(engine_, covered, kNoticeTop);

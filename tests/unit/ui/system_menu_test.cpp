@@ -98,6 +98,8 @@ TEST_F(SystemMenuTest, MenuBarFollowsTheRestrictionLevelSavingAndTheLock) {
       {0, 7, 1, false, B{1, 1, 1, 1, 1}, true},
       {0, 0, 1, true, B{0, 0, 0, 0, 0}, false},
   };
+  // At start-up the bar takes the title's level 3 with saving not yet allowed.
+  EXPECT_EQ(M().MenuBar().buttonEnabled, (B{1, 0, 0, 0, 1}));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "S000 " << c.before << " then " << c.level << ", S028 "
                                     << c.saving << ", locked " << c.locked);

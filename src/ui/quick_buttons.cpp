@@ -53,8 +53,8 @@ void QuickButtons::BuildPanel() {
   const Picture& sheet = engine_.SystemPictures().qbtn;
   for (int r = 0; r < kHeight; ++r) {
     engine_.Blender().MaskBlendRow(base_.Row(r), sheet.Row(r) + kNormalCell * kWidth * 3,
-                                   GroupsForPixels(kWidth),
-                                   sheet.Row(r) + kMaskCell * kWidth * 3, base_.Row(r));
+                                   GroupsForPixels(kWidth), sheet.Row(r) + kMaskCell * kWidth * 3,
+                                   base_.Row(r));
   }
 }
 
@@ -68,9 +68,12 @@ void QuickButtons::ComposePanel() {
     const int state = v.S(StateVariable(b));
     if (state & kDisabled) continue;
     int cell;
-    if (state == 1) cell = kHoverCell;
-    else if (state == 2) cell = kPressedCell;
-    else continue;
+    if (state == 1)
+      cell = kHoverCell;
+    else if (state == 2)
+      cell = kPressedCell;
+    else
+      continue;
     const Rect& r = kButtonRects[size_t(b - 1)];
     composed_.CopyFrom(sheet, cell * kWidth + r.x, r.y, r.w, r.h, r.x, r.y);
   }
@@ -93,8 +96,10 @@ void QuickButtons::Redraw(int target) {
   // the story's). The replay mark is not taken off here: the next hover
   // clears every state.
   int skip = v.S(StateVariable(kSkip));
-  if (engine_.Settings().seen != 0 && !engine_.Interpreter().LineAlreadyRead) skip |= kDisabled;
-  else skip &= ~kDisabled;
+  if (engine_.Settings().seen != 0 && !engine_.Interpreter().LineAlreadyRead)
+    skip |= kDisabled;
+  else
+    skip &= ~kDisabled;
   v.SetS(StateVariable(kSkip), skip);
   if (run.ReplayFlag != 0) {
     for (int b : {kQuickSave, kQuickLoad})

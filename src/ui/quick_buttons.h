@@ -24,7 +24,16 @@ class QuickButtons {
   // A state with this bit set draws normal and takes no pointer.
   static constexpr int kDisabled = 0x100;
 
-  enum Button { kNone = 0, kSkip, kAutoPlay, kHideWindow, kQuickSave, kQuickLoad, kBacklog, kVoice };
+  enum Button {
+    kNone = 0,
+    kSkip,
+    kAutoPlay,
+    kHideWindow,
+    kQuickSave,
+    kQuickLoad,
+    kBacklog,
+    kVoice
+  };
   static constexpr int kButtonCount = 7;
   // Button n's rectangle in panel coordinates is kButtonRects[n - 1].
   static constexpr std::array<Rect, kButtonCount> kButtonRects{{

@@ -100,8 +100,8 @@ constexpr int kAnswerY = 44;
 constexpr int kYesX = 300;
 constexpr int kNoX = 390;
 constexpr Rect kYesBox{300, 194, 70, 30};
-constexpr char kYes[] = "\x82\xCD\x82\xA2";          // はい
-constexpr char kNo[] = "\x82\xA2\x82\xA2\x82\xA6";   // いいえ
+constexpr char kYes[] = "\x82\xCD\x82\xA2";         // はい
+constexpr char kNo[] = "\x82\xA2\x82\xA2\x82\xA6";  // いいえ
 
 // The banner: 52 rows from y 214 of the screen, tinted dark blue.
 constexpr int kNoticeTop = 214;
@@ -314,11 +314,18 @@ void SystemMenu::UpdateMenuBar() {
   };
   // Any other level leaves the three as they were.
   switch (engine_.Vars().S(0)) {
-    case 0: setStoryButtons(true, true); break;
-    case 1: setStoryButtons(false, true); break;
+    case 0:
+      setStoryButtons(true, true);
+      break;
+    case 1:
+      setStoryButtons(false, true);
+      break;
     case 2:
-    case 3: setStoryButtons(false, false); break;
-    default: break;
+    case 3:
+      setStoryButtons(false, false);
+      break;
+    default:
+      break;
   }
   if (engine_.Vars().S(28) == 0) bar.buttonEnabled[MenuBarState::kSave] = false;
 }

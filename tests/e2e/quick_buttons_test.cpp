@@ -136,9 +136,9 @@ TEST(QuickButtons, ForbiddenButtonsNeitherLightUpNorTakeTheClick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Panel p("!S000=" + c.level + "\nあ\n\\\n!V001=1\nい\n\\\n", c.settings);
-    p.Play(Move(800, c.button) + p.Dump(810, "hover") + Click(820, c.button) +
-               p.Dump(1100, "after"),
-           1200);
+    p.Play(
+        Move(800, c.button) + p.Dump(810, "hover") + Click(820, c.button) + p.Dump(1100, "after"),
+        1200);
     Json hover = p.D("hover");
     EXPECT_EQ(SOf(hover, c.state), c.works ? 1 : 0);
     Json after = p.D("after");

@@ -165,6 +165,7 @@ void Engine::ApplyStartValues() {
   vars_.SetS(0, 3);  // the menu bar in its title state
   vars_.SetS(5, 0);
   vars_.SetS(8, 8);
+  systemMenu_->UpdateMenuBar();
   vars_.SetS(20, 250);
   vars_.SetS(21, 550);
   vars_.SetS(27, 5);
@@ -565,6 +566,8 @@ std::string Engine::DumpState() {
   json.Key("characters");
   json.String(Cp932ToUtf8Lossy(scene_->CharacterText));
   sound_->WriteDump(json);
+  systemMenu_->WriteDump(json);
+  quickButtons_->WriteDump(json);
   choices_->WriteDump(json);
   backlog_->WriteDump(json);
   WriteDumpSettings(json);

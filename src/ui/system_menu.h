@@ -6,11 +6,14 @@
 #include <array>
 #include <string_view>
 
+#include "graphics/picture.h"
 #include "platform/platform.h"
 
 namespace vellum {
 
+class Blender;
 class Engine;
+class JsonWriter;
 
 // Which parts of the menu bar take input. Buttons in the bar's order:
 // end, load, save, text, settings.
@@ -55,9 +58,28 @@ class SystemMenu {
   // The name-entry dialog, modal (arrives with the dialog).
   void OpenNameEntry() {}
 
+  // Whether the pointer rests on "はい" of the open prompt.
+  bool YesHighlighted() const { return yesHighlighted_; }
+
+  // "menu_bar": each button's caption to whether it takes input.
+  void WriteDump(JsonWriter& json) const;
+
  private:
   Engine& engine_;
   MenuBarState menuBar_;
+  // The prompt as drawn and the picture it covers, both 800 × 88 at y 150;
+  // empty while no prompt is up.
+  Picture promptStrip_;
+  Picture coveredStrip_;
+  bool yesHighlighted_ = false;
 };
+
+// The prompt's backdrop, darkened in place (800 × 88): rows r and 87 − r
+// of the 16 edge rows scale each byte by (255 − 12·r)/256, so the edges
+// fade into the picture; the rows between by 63/256.
+void DarkenPromptStrip(Picture& strip);
+// The banner's backdrop (800 × 52): `strip` mixed towards `tint` in place,
+// at 20·r/256 for rows r and 51 − r of the 8 edge rows, 160/256 between.
+void TintNoticeStrip(Picture& strip, const Picture& tint, const Blender& blender);
 
 }  // namespace vellum

@@ -29,6 +29,8 @@ struct FixtureOptions {
   vellum::InputScript input;
   // Only these fonts (empty: the system's).
   std::vector<fs::path> fontFiles;
+  // More script entries (name -> lines, each ending in a NUL) beside MAIN.
+  std::map<std::string, vellum::Bytes> scripts;
 };
 
 class EngineFixture {
@@ -47,6 +49,7 @@ class EngineFixture {
     dir_ = fs::temp_directory_path() / ("vellum-unit-" + std::to_string(rd()));
     fs::create_directories(dir_);
     std::vector<vellum::ArchiveEntry> scripts{{"MAIN", {0}}};
+    for (const auto& [name, lines] : fixture.scripts) scripts.push_back({name, lines});
     vellum::WriteFileAtomic(dir_ / "vg_data.vlm", vellum::BuildScriptArchive(scripts));
     std::vector<vellum::ArchiveEntry> entries;
     for (const auto& [name, picture] : fixture.pictures)

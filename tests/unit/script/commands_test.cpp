@@ -93,7 +93,8 @@ TEST(Commands, MarkRecordsReadLinesAndStopsSkipOnNewText) {
     EXPECT_FALSE(rig.interpreter().LineAlreadyRead);
     // With Seen on, skip ends at text not read before.
     EXPECT_EQ(rig.run().SkipActive, seen ? 0 : 1) << seen;
-    EXPECT_EQ(rig.vars().S(60), seen ? 0 : 1) << seen;
+    // The skip button is redrawn as disabled (bit 8) over unread text.
+    EXPECT_EQ(rig.vars().S(60), seen ? 0x100 : 1) << seen;
     rig.run().TextWait = 0;
     rig.Step();
     EXPECT_TRUE(rig.interpreter().LineAlreadyRead);  // out of range marks change nothing

@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "e2e/harness.h"
 #include "persist/save_slots.h"
+#include "sound/wady_encoder.h"
 
 namespace e2e {
 namespace {
@@ -29,7 +30,8 @@ int64_t V(const Json& dump, int index) {
   return cells.Has(std::to_string(index)) ? cells[std::to_string(index)].Int() : 0;
 }
 
-// The quick-load button of the panel, then "はい" on the prompt.
+// The quick-load button of the panel, then "はい" on the prompt. The load
+// (its notice, then the scene's transition) holds input for about 1.5 s.
 std::string QuickLoad(int t) {
   return std::to_string(t) + " click 745 559\n" + std::to_string(t + 300) + " click 330 205\n";
 }
@@ -70,9 +72,16 @@ void AddMusic(Game& game) {
 TEST(SaveSlots, AQuickSaveComesBackInTheNextRunExactlyAsItWas) {
   Game game(kTwoPages);
   AddMusic(game);
+  // The save sound sounds for slots 1..20 only.
+  vellum::PcmClip beep{44100, 1, std::vector<int16_t>(44100, 8000)};
+  game.AddEntries("vg_se0.vlm", {{"SSE05", *vellum::EncodeWadyBlockEntry(beep)}});
   RunResult r = game.Play(DumpLine(game, 1500, "before") + ShotLine(game, 1500, "before") +
-                          "1600 key Q\n" + DumpLine(game, 3000, "saved") + "3100 quit\n");
+                          "1600 key Q\n" + DumpLine(game, 1700, "saving") +
+                          DumpLine(game, 3000, "saved") + "3100 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json saving = Dump(game, "saving");
+  EXPECT_TRUE(saving["MenuLocked"].boolean);  // the notice is up
+  EXPECT_NE(saving["channels"][1]["name"].string, "SSE05");
   Json before = Dump(game, "before");
   ASSERT_EQ(V(before, 1), 5);
   ASSERT_EQ(before["TextWait"].Int(), 1);
@@ -115,7 +124,7 @@ TEST(SaveSlots, AQuickSaveComesBackInTheNextRunExactlyAsItWas) {
   EXPECT_TRUE(a == b) << "the loaded screen differs from the saved one";
 
   // And the game goes on from there: the second page again.
-  r = game.Play(QuickLoad(1500) + "3000 click 400 300\n" + DumpLine(game, 4000, "on") + "4100 quit\n");
+  r = game.Play(QuickLoad(1500) + "4000 click 400 300\n" + DumpLine(game, 5000, "on") + "5100 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(V(Dump(game, "on"), 1), 7);
 }
@@ -134,7 +143,7 @@ TEST(SaveSlots, ASaveAtAChoiceLoadsBackIntoTheChoice) {
   RunResult r = game.Play("300 key Q\n" + DumpLine(game, 1500, "choice") +
                           // The first answer's row: the box's top 190 − 21·2.
                           "1600 click 400 160\n" + DumpLine(game, 2500, "answered") + QuickLoad(2600) +
-                          DumpLine(game, 4500, "loaded") + "4600 quit\n");
+                          DumpLine(game, 5000, "loaded") + "5100 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(Dump(game, "choice")["InputWait"].Int(), 1);
   Json answered = Dump(game, "answered");
@@ -157,7 +166,7 @@ TEST(SaveSlots, ASlotThatIsNotWholeIsRefusedAndNothingChanges) {
   WriteText(Slot(game, 99), std::string(bytes->begin(), bytes->end()));
 
   r = game.Play("1500 click 400 300\n" + DumpLine(game, 2500, "page2") + QuickLoad(2600) +
-                DumpLine(game, 4500, "after") + "4600 quit\n");
+                DumpLine(game, 5000, "after") + "5100 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("save99.dat: not loaded: not a save slot: 144977 bytes"), std::string::npos)
       << r.err;

@@ -8,8 +8,15 @@
 #include <ctime>
 #include <filesystem>
 
+#include "common/file_io.h"
 #include "common/text_encoding.h"
+#include "graphics/scene.h"
 #include "persist/save_location.h"
+#include "script/interpreter.h"
+#include "shell/engine.h"
+#include "support/engine_fixture.h"
+#include "text/backlog.h"
+#include "text/message_window.h"
 
 namespace vellum {
 namespace {
@@ -181,6 +188,80 @@ TEST(SaveLocation, AGameFolderThatCannotBeWrittenSendsSavesToTheDataHome) {
   EXPECT_EQ(ChooseSaveDir(root / "none", false, &notice), root / "none");
   ::unsetenv("XDG_DATA_HOME");
   fs::remove_all(root);
+}
+
+// An engine over a small game whose main script is loaded, as a save
+// finds it.
+struct SlotEngine {
+  testing_support::EngineFixture fixture;
+  Engine& engine = fixture.Engine();
+  SaveSlots& slots = engine.SaveSlots();
+  SlotEngine() {
+    engine.Interpreter().LoadScript("MAIN", 1);
+    engine.Scene().BackgroundName = "S840";
+  }
+};
+
+TEST(SaveSlotEngine, TheSurnameDecidesS006AndANonPlayingTrackStaysStopped) {
+  const std::string defaultSurname = *Utf8ToCp932("真城");
+  for (const std::string& surname : {defaultSurname, std::string("Other")}) {
+    SlotEngine e;
+    e.engine.Vars().SetName(0, surname);
+    e.engine.Vars().SetS(5, 0);
+    ASSERT_TRUE(e.slots.SaveSlot(3, true));
+    e.engine.Vars().SetS(6, 7);
+    ASSERT_TRUE(e.slots.LoadSlot(3, true));
+    EXPECT_EQ(e.engine.Vars().S(6), surname == defaultSurname ? 0 : 1) << surname;
+    EXPECT_EQ(e.engine.Vars().S(5), 0);
+    EXPECT_EQ(e.engine.Settings().lastSaveSlot, 3);
+  }
+}
+
+TEST(SaveSlotEngine, NumbersFromTheFileAreKeptWithinWhatTheEngineHolds) {
+  SlotEngine e;
+  SlotContents c = e.slots.Capture();
+  c.state[kStCallDepth] = 50;
+  c.state[kStTextCol] = 5000;
+  c.state[kStTextRow] = -3;
+  c.state[kStCharSize] = 99;
+  c.state[kStEngineMode] = 6;
+  c.state[kStLogLineCount] = 900;
+  c.state[kStLogWritePos] = -70;
+  c.state[kStResumeOffset] = 1 << 30;
+  c.state[kStLinePos] = 99999;
+  c.state[kStWaitTicks] = -5;
+  c.lineBuffer.fill('x');  // no terminator at all
+  e.slots.Restore(c);
+  Engine& en = e.engine;
+  EXPECT_EQ(en.Interpreter().CallDepth, Interpreter::kMaxCallDepth);
+  EXPECT_EQ(en.MessageWindow().TextCol(), PageGrid::kColumns - 1);
+  EXPECT_EQ(en.MessageWindow().TextRow(), 0);
+  EXPECT_EQ(en.MessageWindow().Page().CharSize(), 2);
+  EXPECT_EQ(en.Run().EngineMode, 0);
+  EXPECT_EQ(en.Backlog().LineCount(), Backlog::kLines);
+  EXPECT_EQ(en.Backlog().WritePos(), Backlog::kLines * Backlog::kLineSize);
+  EXPECT_EQ(en.Interpreter().ReadPos, int(en.Interpreter().MainScript().size()));
+  EXPECT_EQ(en.Run().WaitTicks, 0);
+  EXPECT_EQ(en.Interpreter().LineBuffer.back(), 0);
+  // The engine goes on from there.
+  en.Interpreter().ScriptStep();
+}
+
+TEST(SaveSlotEngine, ASlotWhoseScriptIsMissingIsRefusedAndNothingChanges) {
+  SlotEngine e;
+  e.engine.Vars().SetV(1, 5);
+  ASSERT_TRUE(e.slots.SaveSlot(4, true));
+  auto bytes = ReadWholeFile(e.slots.SlotFile(4));
+  ASSERT_TRUE(bytes);
+  std::memcpy(bytes->data() + slot_layout::kNames + 300, "GONE", 5);  // the loaded name
+  ASSERT_TRUE(WriteFileAtomic(e.slots.SlotFile(4), *bytes));
+  e.engine.Vars().SetV(1, 9);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(e.slots.LoadSlot(4, true));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("save04.dat: not loaded: its script \"GONE\""), std::string::npos) << said;
+  EXPECT_EQ(e.engine.Vars().V(1), 9);
+  EXPECT_FALSE(e.engine.Run().Busy);
 }
 
 }  // namespace

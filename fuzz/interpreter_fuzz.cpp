@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/headless/headless_platform.h"
+#include "fuzz_engine.h"
 #include "script/interpreter.h"
 #include "shell/engine.h"
 
@@ -16,20 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t mode = data[0];
 
-  // One platform for the whole run (its paint box is large to make anew);
-  // each input gets an engine of its own.
-  static vellum::HeadlessPlatform platform([] {
-    vellum::HeadlessOptions headless;
-    headless.maxMs = 1;
-    return headless;
-  }());
-  vellum::EngineOptions options;
-  // Nothing on disk: no archive to find, and a settings write has nowhere
-  // to land.
-  options.gameDir = "/nonexistent/vellum-fuzz";
-  options.configPath = options.gameDir / "settings.ini";
-  options.seed = 1;
-  vellum::Engine engine(platform, options);
+  std::unique_ptr<vellum::Engine> owner = fuzzing::MakeFuzzEngine();
+  vellum::Engine& engine = *owner;
 
   vellum::RunState& run = engine.Run();
   vellum::Variables& vars = engine.Vars();

@@ -8,7 +8,7 @@
 
 #include "graphics/scene.h"
 #include "persist/save_slots.h"
-#include "platform/headless/headless_platform.h"
+#include "fuzz_engine.h"
 #include "script/interpreter.h"
 #include "shell/engine.h"
 
@@ -16,17 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace L = vellum::slot_layout;
   vellum::DecodeSlot(vellum::ByteSpan(data, size), nullptr);
 
-  static vellum::HeadlessPlatform platform([] {
-    vellum::HeadlessOptions headless;
-    headless.maxMs = 1;
-    return headless;
-  }());
-  vellum::EngineOptions options;
-  options.gameDir = "/nonexistent/vellum-fuzz";
-  options.configPath = options.gameDir / "settings.ini";
-  options.seed = 1;
-  vellum::Engine engine(platform, options);
-  engine.Scene().CreatePictures();
+  // One engine for the whole run (its screen pictures are large to make
+  // anew): each input's slot replaces the state the last one left.
+  static std::unique_ptr<vellum::Engine> owner = [] {
+    std::unique_ptr<vellum::Engine> engine = fuzzing::MakeFuzzEngine();
+    engine->Scene().CreatePictures();
+    // Transitions at once: the restored scene is what matters, not its fade.
+    engine->Settings().gMode = 1;
+    return engine;
+  }();
+  vellum::Engine& engine = *owner;
 
   // The input is laid over a slot from the interpreter state on; the
   // blocks before it are plain flags and values.

@@ -185,17 +185,8 @@ void Input::PBMouseUp(MouseButton, int x, int y) {
 }
 
 void Input::ToggleAutoPlay() {
-  Variables& v = engine_.Vars();
-  if (v.S(26) != 0) {
-    v.SetS(61, 0);
-    v.SetS(27, v.S(26));
-    v.SetS(26, 0);
-  } else {
-    v.SetS(61, 3);
-    if (v.S(27) < 1 || v.S(27) > 10) v.SetS(27, 3);
-    v.SetS(26, v.S(27));
-  }
-  v.SetS(60, 0);
+  engine_.SystemMenu().ToggleAutoPlay(3);
+  engine_.Vars().SetS(60, 0);
   engine_.QuickButtons().Redraw(1);
 }
 

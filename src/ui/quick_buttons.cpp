@@ -161,17 +161,7 @@ bool QuickButtons::Press(bool afterChoice) {
       Redraw(1);
       break;
     case kAutoPlay:
-      if (v.S(26) != 0) {
-        v.SetS(61, 0);
-        v.SetS(27, v.S(26));
-        v.SetS(26, 0);
-      } else {
-        // From the panel an unset last speed starts at 3 (the menu's
-        // entry starts at 4).
-        v.SetS(61, 1);
-        if (v.S(27) < 1 || v.S(27) > 10) v.SetS(27, 3);
-        v.SetS(26, v.S(27));
-      }
+      engine_.SystemMenu().ToggleAutoPlay(1);
       ShowAutoSlider();
       break;
     case kHideWindow:

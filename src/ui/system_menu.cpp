@@ -30,6 +30,21 @@ void SystemMenu::CancelSkipAndAuto(bool force) {
   }
 }
 
+void SystemMenu::ToggleAutoPlay(int startedBy) {
+  Variables& v = engine_.Vars();
+  if (v.S(26) != 0) {
+    v.SetS(61, 0);
+    v.SetS(27, v.S(26));
+    v.SetS(26, 0);
+  } else {
+    // Unlike the menu's entry, which starts at 4, an unset last speed
+    // starts at 3 here.
+    v.SetS(61, startedBy);
+    if (v.S(27) < 1 || v.S(27) > 10) v.SetS(27, 3);
+    v.SetS(26, v.S(27));
+  }
+}
+
 void SystemMenu::StartAutoPlay() {
   Variables& v = engine_.Vars();
   if (v.S(27) == 0) v.SetS(27, 4);

@@ -36,6 +36,9 @@ class SystemMenu {
   // The right button's (and Tab's, X's) action, chosen by RightClickMode.
   void RightClickAction();
   void StartAutoPlay();
+  // Auto play off (its speed kept as the last one), or on again at the
+  // last speed (3 when there is none); S061 says who started it.
+  void ToggleAutoPlay(int startedBy);
   void StartSkip();
 
   // The yes/no prompt drawn into the picture (CP932 question); `purpose`

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "common/file_io.h"
 #include "script/variables.h"
@@ -84,7 +85,10 @@ void SystemData::Load() {
     if (!WriteFileAtomic(RecollectionFile(), RecollectionFileOf(RecollectionSlots{}), &error))
       std::fprintf(stderr, "vellum: %s\n", error.c_str());
   }
-  if (auto bytes = ReadWholeFile(RecollectionFile())) ReadRecollectionFile(*bytes, slots_);
+  if (auto bytes = ReadWholeFile(RecollectionFile())) {
+    ReadRecollectionFile(*bytes, slots_);
+    lastRecollectionFile_ = std::move(*bytes);
+  }
   Sync();
 }
 
@@ -96,14 +100,17 @@ bool SystemData::Sync() {
   // written out as memory holds them).
   if (fileMissing) vars.ClearFlags(FlagSet::ReadMarks);
   SystemImage image = ImageOf(vars, lastImage_);
-  if (!fileMissing) {
-    if (auto bytes = ReadWholeFile(SystemFile())) MergeSystemFile(*bytes, image);
-  }
+  std::optional<Bytes> onDisk;
+  if (!fileMissing) onDisk = ReadWholeFile(SystemFile());
+  if (onDisk) MergeSystemFile(*onDisk, image);
   ApplyImage(image, vars, lastImage_);
 
+  // A file that already holds the union is left alone: every save and
+  // load synchronises, and most add no mark.
   bool ok = true;
   std::string error;
-  if (!WriteFileAtomic(SystemFile(), ByteSpan(image.data(), image.size()), &error)) {
+  const bool same = onDisk && std::equal(onDisk->begin(), onDisk->end(), image.begin(), image.end());
+  if (!same && !WriteFileAtomic(SystemFile(), ByteSpan(image.data(), image.size()), &error)) {
     std::fprintf(stderr, "vellum: %s\n", error.c_str());
     ok = false;
   }
@@ -113,9 +120,14 @@ bool SystemData::Sync() {
     const std::string name = NumberedName("GV%02d", i);
     if (store.ReadInt(name, 0) != vars.G(i)) store.WriteInt(name, vars.G(i));
   }
-  if (!WriteFileAtomic(RecollectionFile(), RecollectionFileOf(slots_), &error)) {
-    std::fprintf(stderr, "vellum: %s\n", error.c_str());
-    ok = false;
+  const Bytes recollection = RecollectionFileOf(slots_);
+  if (recollection != lastRecollectionFile_ || !std::filesystem::exists(RecollectionFile(), ec)) {
+    if (WriteFileAtomic(RecollectionFile(), recollection, &error)) {
+      lastRecollectionFile_ = recollection;
+    } else {
+      std::fprintf(stderr, "vellum: %s\n", error.c_str());
+      ok = false;
+    }
   }
   return ok;
 }

@@ -76,6 +76,8 @@ class SystemData {
   // The image last synchronised. Memory is laid over it, so the CG and
   // recollection bits no one numbers (2000..2047) keep what the file had.
   SystemImage lastImage_{};
+  // kaiso.dat as last written, so that an unchanged file is not rewritten.
+  Bytes lastRecollectionFile_;
 };
 
 }  // namespace vellum

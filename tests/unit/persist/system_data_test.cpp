@@ -1,5 +1,6 @@
 // The system data: the union rule of save0.dat, kaiso.dat and GV00..GV09.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/file_io.h"
 #include "persist/system_data.h"
@@ -100,6 +101,36 @@ TEST(SystemData, RecollectionSlotsAndGlobalValuesAreWritten) {
   ReadRecollectionFile(ByteSpan(kaiso.data(), 2001), read);
   EXPECT_EQ(read.entries[2][1], -7);
   EXPECT_EQ(read.names[0][0], 'Z');
+}
+
+}  // namespace
+}  // namespace vellum
+
+namespace vellum {
+namespace {
+
+// A file's identity: an atomic rewrite puts a new file (a new inode) in
+// place of the old one.
+ino_t Inode(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(SystemData, FilesThatAlreadyHoldTheUnionAreNotRewritten) {
+  EngineFixture fixture;
+  Engine& engine = fixture.Engine();
+  const auto system = fixture.Dir() / "save0.dat", recollection = fixture.Dir() / "kaiso.dat";
+  const ino_t systemBefore = Inode(system), recollectionBefore = Inode(recollection);
+  ASSERT_TRUE(engine.SystemData().Sync());
+  EXPECT_EQ(Inode(system), systemBefore);
+  EXPECT_EQ(Inode(recollection), recollectionBefore);
+
+  engine.Vars().SetFlag(FlagSet::Cg, 9);
+  engine.SystemData().Slots().entries[2][3] = 4;
+  ASSERT_TRUE(engine.SystemData().Sync());
+  EXPECT_NE(Inode(system), systemBefore);
+  EXPECT_NE(Inode(recollection), recollectionBefore);
+  EXPECT_TRUE(Bit(ReadBytes(system), 128, 9));
 }
 
 }  // namespace

@@ -44,20 +44,41 @@ std::map<std::string, Picture> BacklogPictures() {
   cursor.FillRect({0, 30, 24, 30}, 0xFFFFFF);
   return {{"sys_bl_bar", bar},
           {"sys_bl_cur", cursor},
-          {"sys_blVR", ButtonSheet(160, 18, kIcon)},
-          {"sys_blVR2", ButtonSheet(160, 18, kIconLit)}};
+          {"sys_blVR", ButtonSheet(80, 18, kIcon)},
+          {"sys_blVR2", ButtonSheet(80, 18, kIconLit)}};
+}
+
+// Pictures compared with the first differing pixel named.
+::testing::AssertionResult SamePicture(const Picture& a, const Picture& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return ::testing::AssertionFailure() << "sizes differ";
+  int differing = 0, fx = -1, fy = -1;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.PixelAt(x, y) != b.PixelAt(x, y) && differing++ == 0) {
+        fx = x;
+        fy = y;
+      }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << differing << " pixels differ, the first at (" << fx << ", " << fy << "): " << std::hex
+         << a.PixelAt(fx, fy) << " against " << b.PixelAt(fx, fy);
 }
 
 std::string At(int t, const std::string& action) { return std::to_string(t) + " " + action + "\n"; }
 std::string Xy(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
-// A game whose lines appear whole (no typing), with the backlog's pictures.
+// Lines appear whole instead of typed: quicker, but the text then reaches
+// the screen only with the next full repaint.
+constexpr const char* kWholeLines = "Delay=1\n";
+
+// A game with the backlog's pictures.
 class Viewer {
  public:
   explicit Viewer(const std::string& main, const std::string& settings = "")
       : game_(Scripts{{"main", main}}) {
     game_.AddPictures(BacklogPictures());
-    game_.AddSettings("Delay=1\nVol3=0\n" + settings);
+    game_.AddSettings("Vol3=0\n" + settings);
   }
   Game& G() { return game_; }
   std::string Dump(int t, const std::string& name) {
@@ -96,13 +117,14 @@ std::string Lines(int count, const std::string& prefix, bool numbered) {
 }
 
 TEST(Backlog, TwelveLinesShowFromTheTopAndNeitherArrowsNorWheelMoveThem) {
+  // Typed, so that the screen shows the whole page before the backlog opens.
   Viewer v("*gra S444\n" + Lines(12, "", false) + "=\n");
-  v.Play(v.Shot(2000, "before") + At(2010, "key Backspace") + v.Dump(2020, "open") +
-             v.Shot(2020, "open") + At(2030, "wheel 1") + v.Shot(2040, "wheel") +
-             At(2050, "click " + Xy(700, 20)) + At(2060, "click " + Xy(700, 570)) +
-             At(2070, "wheel -1") + At(2080, "click " + Xy(700, 300)) + v.Shot(2090, "moved") +
-             At(2100, "key Backspace") + v.Dump(2110, "closed") + v.Shot(2110, "closed"),
-         2200);
+  v.Play(v.Shot(5000, "before") + At(5010, "key Backspace") + v.Dump(5020, "open") +
+             v.Shot(5020, "open") + At(5030, "wheel 1") + v.Shot(5040, "wheel") +
+             At(5050, "click " + Xy(700, 20)) + At(5060, "click " + Xy(700, 570)) +
+             At(5070, "wheel -1") + At(5080, "click " + Xy(700, 300)) + v.Shot(5090, "moved") +
+             At(5100, "key Backspace") + v.Dump(5110, "closed") + v.Shot(5110, "closed"),
+         5200);
 
   Json open = v.D("open");
   EXPECT_TRUE(open["BacklogOpen"].boolean);
@@ -124,17 +146,17 @@ TEST(Backlog, TwelveLinesShowFromTheTopAndNeitherArrowsNorWheelMoveThem) {
   }
   for (int row = 12; row < 29; ++row) EXPECT_EQ(InkRight(shot, row), -1) << "row " << row;
 
-  EXPECT_EQ(v.S("wheel"), shot);
-  EXPECT_EQ(v.S("moved"), shot);
+  EXPECT_TRUE(SamePicture(v.S("wheel"), shot));
+  EXPECT_TRUE(SamePicture(v.S("moved"), shot));
 
   Json closed = v.D("closed");
   EXPECT_FALSE(closed["BacklogOpen"].boolean);
   EXPECT_FALSE(closed["MenuLocked"].boolean);
-  EXPECT_EQ(v.S("closed"), v.S("before"));
+  EXPECT_TRUE(SamePicture(v.S("closed"), v.S("before")));
 }
 
 TEST(Backlog, KeepsTheNewest200LinesAndScrollsByWheelArrowAndBar) {
-  Viewer v("*gra S444\n" + Lines(250, "L", true) + "=\n");
+  Viewer v("*gra S444\n" + Lines(250, "L", true) + "=\n", kWholeLines);
   v.Play(v.Dump(12000, "log") + At(12010, "key Backspace") + v.Shot(12020, "newest") +
              At(12030, "wheel 1") + v.Dump(12040, "wheel") + v.Shot(12040, "wheel") +
              At(12050, "click " + Xy(700, 20)) + v.Dump(12060, "up") +
@@ -179,7 +201,7 @@ TEST(Backlog, VoiceRowsShowAnIconThatLightsAndReplaysButNotOnTheTopRow) {
   std::string main = "*gra S444\nH\n*cv VA\n";
   for (int i = 0; i < 26; ++i) main += "H\n";
   main += "*cv VB\nH\n=\n";
-  Viewer game(main);
+  Viewer game(main, kWholeLines);
   game.G().AddEntries("vg_wav1.vlm",
                       {{"VA", vellum::EncodeWaveFile(clip)}, {"VB", vellum::EncodeWaveFile(clip)}});
   game.Play(At(3000, "key Backspace") + game.Dump(3010, "open") + game.Shot(3010, "open") +
@@ -200,13 +222,13 @@ TEST(Backlog, VoiceRowsShowAnIconThatLightsAndReplaysButNotOnTheTopRow) {
   EXPECT_EQ(open.PixelAt(229, 523), Through(kIcon));
   EXPECT_EQ(open.PixelAt(230, 523), kBackdrop);
 
-  EXPECT_EQ(game.S("row0"), open);
+  EXPECT_TRUE(SamePicture(game.S("row0"), open));
   EXPECT_FALSE(game.D("row0click")["channels"][0]["playing"].boolean);
   EXPECT_EQ(game.S("lit").PixelAt(160, 530), Through(kIconLit));
   const Json replayed = game.D("replayed");
   EXPECT_EQ(replayed["channels"][0]["name"].string, "VB");
   EXPECT_TRUE(replayed["channels"][0]["playing"].boolean);
-  EXPECT_EQ(game.S("unlit"), open);
+  EXPECT_TRUE(SamePicture(game.S("unlit"), open));
 }
 
 // A pixel of the history's yellow text somewhere in the window's rows.
@@ -222,7 +244,7 @@ bool HasYellowText(const Picture& shot) {
 TEST(PageHistory, StepsThroughTheRingWithEachPagesPicturesAndLeavesFromTheNewest) {
   // S800, S080, S008: blue, green, red backgrounds (digits blue, green, red).
   constexpr Colour kBlue = 0x800000, kGreen = 0x008000, kRed = 0x000080;
-  Viewer v("*gra S800\nONE\n\\\n*gra S080\nTWO\n\\\n*gra S008\nTHREE\n\\\n");
+  Viewer v("*gra S800\nONE\n\\\n*gra S080\nTWO\n\\\n*gra S008\nTHREE\n\\\n", kWholeLines);
   v.Play(
       // One snapshot: nothing to go back to.
       At(2000, "wheel 1") + v.Dump(2010, "one") +
@@ -247,7 +269,7 @@ TEST(PageHistory, StepsThroughTheRingWithEachPagesPicturesAndLeavesFromTheNewest
   EXPECT_EQ(v.S("two").PixelAt(400, 100), kBlue);
   EXPECT_TRUE(HasYellowText(v.S("two")));
   EXPECT_EQ(v.D("refused")["viewing"]["history_step"].Int(), 2);
-  EXPECT_EQ(v.S("refused"), v.S("two"));
+  EXPECT_TRUE(SamePicture(v.S("refused"), v.S("two")));
   Json left = v.D("left");
   EXPECT_EQ(left["EngineMode"].Int(), 0);
   EXPECT_EQ(left["background"].string, "S080");
@@ -283,7 +305,7 @@ TEST(HiddenWindow, ShowsTheSceneAloneAndHoldsTheInterpreterAndTimer) {
   Json held = v.D("held");
   EXPECT_EQ(held["WaitTicks"].Int(), hidden["WaitTicks"].Int());
   EXPECT_EQ(held["page"][1].string.find("AFTER"), std::string::npos);
-  EXPECT_EQ(v.S("restored"), before);
+  EXPECT_TRUE(SamePicture(v.S("restored"), before));
   EXPECT_EQ(v.D("restored")["EngineMode"].Int(), 0);
   EXPECT_FALSE(v.D("restored")["MenuLocked"].boolean);
   EXPECT_NE(v.D("later")["page"][1].string.find("BEFOREAFTER"), std::string::npos);
@@ -338,7 +360,7 @@ TEST(Cover, HoldsTheGameSilentAndRestartsTheMusicFromItsStart) {
   EXPECT_EQ(held["EngineMode"].Int(), 0);
   EXPECT_EQ(held["WaitTicks"].Int(), covered["WaitTicks"].Int());
   EXPECT_EQ(held["music"]["asked"].Int(), 0);
-  EXPECT_EQ(v.S("removed"), v.S("before"));
+  EXPECT_TRUE(SamePicture(v.S("removed"), v.S("before")));
   Json removed = v.D("removed");
   EXPECT_FALSE(removed["viewing"]["cover"].boolean);
   EXPECT_FALSE(removed["Busy"].boolean);
@@ -376,7 +398,7 @@ TEST(Cover, HoldsTheGameSilentAndRestartsTheMusicFromItsStart) {
 }
 
 TEST(Cover, WithoutThePictureFileIsBlackAndSaysWhy) {
-  Viewer v("*gra S444\nTEXT\n=\n", "RightClickMode=5\n");
+  Viewer v("*gra S444\nTEXT\n=\n", std::string(kWholeLines) + "RightClickMode=5\n");
   RunResult r = v.Play(At(2000, "click " + Xy(400, 300) + " right") + v.Shot(2010, "cover") +
                            At(2020, "click " + Xy(400, 300)) + v.Dump(2030, "removed"),
                        2100);

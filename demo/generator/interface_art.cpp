@@ -357,8 +357,11 @@ Picture DrawBacklogCursor() {
          LinearGradient({0, 0}, Rgb(255, 244, 210), {0, float(h)}, Rgb(214, 170, 90)), 0, 0, w, h);
   for (int i = 0; i < 3; ++i) {
     const float y = h / 2.f - 5 + 5 * i;
-    c.Fill([&](Point p) { return SdCapsule(p, {6, y}, {w - 14.f, y}, 0.7f); },
-           Solid(Rgb(150, 110, 50)), 0, 0, w, h);
+    c.Fill(
+        [&](Point p) {
+          return SdCapsule(p, {6, y}, {w - 14.f, y}, 0.7f);
+        },
+        Solid(Rgb(150, 110, 50)), 0, 0, w, h);
   }
   return StackBelow(colour, mask);
 }

@@ -35,7 +35,8 @@ bool DecodeBmp(ByteSpan bytes, Picture& out, std::string* why) {
   const int64_t height = coreHeader ? int64_t(bytes[20] | bytes[21] << 8) : ReadInt32(bytes, 22);
   if (std::llabs(width) > kMaxBmpSide || std::llabs(height) > kMaxBmpSide)
     return fail("bitmap too large");
-  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)));
+  SDL_RWops* source =
+      SDL_RWFromConstMem(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)));
   if (!source) return fail(SDL_GetError());
   // SDL_LoadBMP_RW needs no SDL_Init; it closes the source (the 1).
   SurfacePtr loaded(SDL_LoadBMP_RW(source, 1), SDL_FreeSurface);

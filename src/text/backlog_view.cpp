@@ -55,9 +55,7 @@ BacklogView::BacklogView(Engine& engine) : engine_(engine) {}
 
 // ---------------------------------------------------------------- backlog
 
-int BacklogView::MaxScroll() const {
-  return std::max(0, engine_.Backlog().LineCount() - kRows);
-}
+int BacklogView::MaxScroll() const { return std::max(0, engine_.Backlog().LineCount() - kRows); }
 
 void BacklogView::SetScroll(int offset) { scrollOffset_ = std::clamp(offset, 0, MaxScroll()); }
 
@@ -88,8 +86,8 @@ void BacklogView::OpenBacklog() {
     if (backdrop_.Width() >= kBarLeft + kBarWidth) {
       for (int r = 0; r < rows; ++r) {
         uint8_t* row = backdrop_.Row(kBarTop + r) + kBarLeft * 3;
-        engine_.Blender().MaskBlendRow(row, bar_.Row(r), groups,
-                                       bar_.Row(r) + kBarMaskOffset * 3, row);
+        engine_.Blender().MaskBlendRow(row, bar_.Row(r), groups, bar_.Row(r) + kBarMaskOffset * 3,
+                                       row);
       }
     }
   }

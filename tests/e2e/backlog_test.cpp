@@ -163,8 +163,8 @@ TEST(Backlog, KeepsTheNewest200LinesAndScrollsByWheelArrowAndBar) {
              At(12070, "press " + Xy(700, 45)) + v.Dump(12080, "pressed") +
              At(12090, "move " + Xy(700, 0)) + At(12100, "release " + Xy(700, 0)) +
              v.Dump(12110, "dragged") + v.Shot(12110, "oldest") +
-             At(12120, "click " + Xy(700, 570)) + v.Dump(12130, "down") +
-             At(12140, "wheel -1") + v.Dump(12150, "forward"),
+             At(12120, "click " + Xy(700, 570)) + v.Dump(12130, "down") + At(12140, "wheel -1") +
+             v.Dump(12150, "forward"),
          12300);
 
   const Json log = v.D("log")["backlog"];
@@ -185,7 +185,7 @@ TEST(Backlog, KeepsTheNewest200LinesAndScrollsByWheelArrowAndBar) {
     EXPECT_EQ(shot.PixelAt(700, e.cursorTop - 1), Through(kBar));
     EXPECT_EQ(shot.PixelAt(700, e.cursorTop + 30), Through(kBar));
   }
-  const std::pair<const char*, int> offsets[] = {{"wheel", 4},   {"up", 6},   {"pressed", 169},
+  const std::pair<const char*, int> offsets[] = {{"wheel", 4},     {"up", 6},     {"pressed", 169},
                                                  {"dragged", 171}, {"down", 169}, {"forward", 165}};
   for (auto [name, offset] : offsets)
     EXPECT_EQ(v.D(name)["viewing"]["scroll"].Int(), offset) << name;

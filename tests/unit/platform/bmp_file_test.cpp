@@ -63,9 +63,11 @@ TEST(BmpFile, RefusesWhatIsNoBitmapOrTooLargeAndLeavesThePicture) {
   hugeCore[19] = 0xFF;
   Bytes notBmp = good;
   notBmp[0] = 'P';
-  const std::pair<const char*, Bytes> cases[] = {
-      {"empty", {}}, {"truncated", truncated}, {"too wide", huge},
-      {"too wide, core header", hugeCore}, {"no signature", notBmp}};
+  const std::pair<const char*, Bytes> cases[] = {{"empty", {}},
+                                                 {"truncated", truncated},
+                                                 {"too wide", huge},
+                                                 {"too wide, core header", hugeCore},
+                                                 {"no signature", notBmp}};
   for (const auto& [name, bytes] : cases) {
     Picture kept(1, 1);
     kept.SetPixel(0, 0, 0x123456);

@@ -2,6 +2,7 @@
 // click-wait icon and the small system pictures.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "canvas.h"
 #include "palette.h"
@@ -317,6 +318,107 @@ Picture DrawEmptyThumbnail() {
   c.Fill([&](Point q) { return std::abs(SdRoundRect(q, 1, 1, w - 1.f, h - 1.f, 4)) - 0.7f; },
          Solid(kWindowEdge), 0, 0, w, h);
   c.Text("NO DATA", (w - Canvas::TextWidth("NO DATA", 2)) / 2, (h - 14) / 2, 2, kLabelInk);
+  return p;
+}
+
+Picture DrawBacklogBar() {
+  const int w = kBacklogBarWidth, h = kBacklogBarHeight, a = kBacklogArrowHeight;
+  Picture colour(w, h), mask(w, h);
+  Canvas c(colour, &mask);
+  const float fw = float(w), fh = float(h);
+  // The groove between the arrows: the window's glass, a pale line round it.
+  Panel(c, 4, float(a) + 2, fw - 4, fh - float(a) - 2, 6, kGlassTop, kGlassBottom, kGlassAlpha,
+        kWindowEdge);
+  // Up and down arrows, gold like the window's line.
+  auto arrow = [&](bool up) {
+    const float top = up ? 0.f : fh - float(a);
+    const float tip = up ? top + 4 : top + a - 4, base = up ? top + a - 5 : top + 5;
+    std::vector<Point> v{{fw / 2, tip}, {fw - 7, base}, {7, base}};
+    c.Fill([&](Point p) { return SdPolygon(p, v) - 1.f; }, Solid(Rgb(20, 24, 52)), 0, int(top), w,
+           int(top) + a, 0.7f);
+    c.Fill([&](Point p) { return SdPolygon(p, v); },
+           LinearGradient({0, top}, Rgb(255, 240, 200), {0, top + a}, kWindowEdge), 0, int(top), w,
+           int(top) + a);
+  };
+  arrow(true);
+  arrow(false);
+  // The engine reads the mask 96 columns right of the colour.
+  Picture sheet(kBacklogBarMaskOffset + w, h);
+  sheet.CopyFrom(colour, 0, 0, w, h, 0, 0);
+  sheet.CopyFrom(mask, 0, 0, w, h, kBacklogBarMaskOffset, 0);
+  return sheet;
+}
+
+Picture DrawBacklogCursor() {
+  const int w = kBacklogCursorWidth, h = kBacklogCursorHeight;
+  Picture colour(w, h), mask(w, h);
+  Canvas c(colour, &mask);
+  c.Fill([&](Point p) { return SdRoundRect(p, 2, 1, w - 10.f, h - 1.f, 5); },
+         LinearGradient({0, 0}, Rgb(255, 244, 210), {0, float(h)}, Rgb(214, 170, 90)), 0, 0, w, h);
+  for (int i = 0; i < 3; ++i) {
+    const float y = h / 2.f - 5 + 5 * i;
+    c.Fill(
+        [&](Point p) {
+          return SdCapsule(p, {6, y}, {w - 14.f, y}, 0.7f);
+        },
+        Solid(Rgb(150, 110, 50)), 0, 0, w, h);
+  }
+  return StackBelow(colour, mask);
+}
+
+Picture DrawVoiceIcon(bool lit) {
+  const int w = kVoiceIconWidth, h = kVoiceIconHeight;
+  Picture colour(w, h), mask(w, h);
+  Canvas c(colour, &mask);
+  const Colour ink = lit ? Rgb(255, 236, 170) : Rgb(200, 206, 236);
+  Panel(c, 1, 1, w - 2.f, h - 1.f, 7, lit ? Rgb(110, 90, 170) : Rgb(44, 54, 100),
+        lit ? Rgb(70, 50, 130) : Rgb(18, 24, 56), lit ? 0.95f : 0.8f, lit ? kWindowEdge : ink);
+  // A small speaker and two sound arcs, then the word.
+  std::vector<Point> speaker{{7, 7}, {10, 7}, {15, 3}, {15, 15}, {10, 11}, {7, 11}};
+  c.Fill([&](Point p) { return SdPolygon(p, speaker); }, Solid(ink), 0, 0, w, h);
+  for (float r : {4.f, 7.f}) {
+    c.Fill(
+        [&](Point p) {
+          const float ring = std::abs(SdCircle(p, {15, 9}, r)) - 0.8f;
+          return p.x < 16 ? 1.f : ring;
+        },
+        Solid(ink), 14, 0, 26, h);
+  }
+  c.Text("VOICE", 28, 6, 1, ink);
+  return SideBySide(colour, mask);
+}
+
+Picture DrawCoverPicture() {
+  // A plain worksheet: grey title bar, column letters, row numbers, a grid
+  // of cells and a few columns of figures.
+  Picture p(kScreenWidth, kScreenHeight);
+  Canvas c(p);
+  c.FillAll(Solid(Rgb(255, 255, 255)));
+  const Colour chrome = Rgb(230, 230, 230), grid = Rgb(212, 212, 212), ink = Rgb(40, 40, 40);
+  c.Fill([](Point) { return -1.f; }, Solid(Rgb(60, 110, 70)), 0, 0, kScreenWidth, 28);
+  c.Text("BUDGET 2024 Q3", 12, 7, 2, Rgb(255, 255, 255));
+  c.Fill([](Point) { return -1.f; }, Solid(chrome), 0, 28, kScreenWidth, 50);
+  const int cellW = 96, cellH = 22, left = 40, top = 50;
+  c.Fill([](Point) { return -1.f; }, Solid(chrome), 0, top, left, kScreenHeight);
+  c.Fill([](Point) { return -1.f; }, Solid(chrome), left, top, kScreenWidth, top + cellH);
+  for (int x = left; x < kScreenWidth; x += cellW)
+    c.Fill([](Point) { return -1.f; }, Solid(grid), x, top, x + 1, kScreenHeight);
+  for (int y = top; y < kScreenHeight; y += cellH)
+    c.Fill([](Point) { return -1.f; }, Solid(grid), 0, y, kScreenWidth, y + 1);
+  for (int col = 0; col * cellW + left < kScreenWidth; ++col) {
+    const std::string letter(1, char('A' + col));
+    c.Text(letter, left + col * cellW + cellW / 2 - 3, top + 8, 1, ink);
+  }
+  for (int row = 1; top + row * cellH < kScreenHeight; ++row) {
+    const std::string number = std::to_string(row);
+    c.Text(number, 8, top + row * cellH + 8, 1, ink);
+    if (row < 2 || row > 20) continue;
+    for (int col = 1; col < 7; ++col) {
+      // Figures that look like figures, the same on every build.
+      const int value = 100 + int(Hash01(row, col, 7) * 9800);
+      c.Text(std::to_string(value), left + col * cellW + 40, top + row * cellH + 8, 1, ink);
+    }
+  }
   return p;
 }
 

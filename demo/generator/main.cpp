@@ -4,7 +4,7 @@
 //   demo_assets OUT_DIR
 //   demo_assets --preview DIR
 //
-// OUT_DIR receives the archives. --preview writes every picture as PNG and
+// OUT_DIR receives the archives and the cover picture panic.bmp. --preview writes every picture as PNG and
 // every sound as WAVE, for looking and listening while making them.
 #include <cstdio>
 #include <filesystem>
@@ -68,7 +68,8 @@ bool BuildPictures(const fs::path& out) {
       packed.push_back({Upper(p.name), vellum::EncodePackedPicture(p.picture)});
     }
   }
-  return WriteArchive(out / "vg_gra.vlm", packed) && WriteArchive(out / "vg_gjp.vlm", jpeg);
+  return WriteArchive(out / "vg_gra.vlm", packed) && WriteArchive(out / "vg_gjp.vlm", jpeg) &&
+         WriteFile(out / "panic.bmp", vellum::EncodeBmp(demo::DrawCoverPicture()));
 }
 
 bool BuildSounds(const fs::path& out) {
@@ -114,6 +115,7 @@ bool WritePreview(const fs::path& dir) {
   for (const demo::NamedPicture& p : demo::DemoPictures()) {
     if (!WriteFile(dir / (p.name + ".png"), vellum::EncodePng(p.picture))) return false;
   }
+  if (!WriteFile(dir / "panic.png", vellum::EncodePng(demo::DrawCoverPicture()))) return false;
   for (const auto& family : {demo::InterfaceSounds(), demo::StoryEffects()}) {
     for (const demo::NamedSound& s : family) {
       if (!WriteFile(dir / (s.name + ".wav"), vellum::EncodeWaveFile(s.pcm))) return false;

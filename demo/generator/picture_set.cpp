@@ -20,6 +20,11 @@ std::vector<NamedPicture> DemoPictures() {
   add("AUTO_CR", S::Packed, DrawAutoCursor());
   add("sys_m1btn", S::Packed, DrawMenuButton());
   add("sys_empty", S::Packed, DrawEmptyThumbnail());
+  // What the backlog loads when it opens.
+  add("sys_bl_bar", S::Packed, DrawBacklogBar());
+  add("sys_bl_cur", S::Packed, DrawBacklogCursor());
+  add("sys_blVR", S::Packed, DrawVoiceIcon(false));
+  add("sys_blVR2", S::Packed, DrawVoiceIcon(true));
   // Backgrounds: flat-coloured ones packed, photographic ones as JPEG.
   add("A_TITLE", S::Jpeg, DrawTitleSky());
   add("A_STREET", S::Packed, DrawDuskStreet());

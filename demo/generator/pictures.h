@@ -55,6 +55,20 @@ constexpr int kMenuButtonHeight = 32;
 // sys_empty: the thumbnail of an empty save slot.
 constexpr int kThumbnailWidth = 160;
 constexpr int kThumbnailHeight = 120;
+// sys_bl_bar: the backlog's scroll bar, placed at (690, 10): 32 colour
+// columns, its mask 96 columns to their right, arrows in the top and
+// bottom 20 rows.
+constexpr int kBacklogBarWidth = 32;
+constexpr int kBacklogBarMaskOffset = 96;
+constexpr int kBacklogBarHeight = 570;
+constexpr int kBacklogArrowHeight = 20;
+// sys_bl_cur: the cursor on the bar, mask below.
+constexpr int kBacklogCursorWidth = 24;
+constexpr int kBacklogCursorHeight = 30;
+// sys_blVR, sys_blVR2: the voice icon of a backlog row (19 pixels apart),
+// mask to the right.
+constexpr int kVoiceIconWidth = 80;
+constexpr int kVoiceIconHeight = 18;
 // Character pictures: the character slots start at this size, and with it
 // four characters side by side at x-centres 100, 300, 500, 700 just fit.
 constexpr int kCharacterWidth = 200;
@@ -69,6 +83,12 @@ Picture DrawAutoBar();                       // AUTO_BAR
 Picture DrawAutoCursor();                    // AUTO_CR
 Picture DrawMenuButton();                    // sys_m1btn
 Picture DrawEmptyThumbnail();                // sys_empty
+Picture DrawBacklogBar();                    // sys_bl_bar
+Picture DrawBacklogCursor();                 // sys_bl_cur
+Picture DrawVoiceIcon(bool lit);             // sys_blVR, sys_blVR2
+// panic.bmp: the cover picture, an ordinary bitmap file in the game folder
+// (a plain page of work that hides the game at once).
+Picture DrawCoverPicture();
 
 // Backgrounds, 800 x 600.
 Picture DrawTitleSky();         // the title: a starry sky over the town

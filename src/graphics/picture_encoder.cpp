@@ -347,4 +347,42 @@ Bytes EncodeJpegPicture(const Picture& picture, int quality) {
   return out;
 }
 
+Bytes EncodeBmp(const Picture& picture) {
+  const uint32_t rowBytes = (uint32_t(picture.Stride()) + 3u) & ~3u;  // rows padded to 4 bytes
+  const uint32_t dataSize = rowBytes * uint32_t(picture.Height());
+  const uint32_t headerSize = 14 + 40;
+  Bytes out;
+  out.reserve(headerSize + dataSize);
+  auto u16 = [&](uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+  };
+  auto u32 = [&](uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  out.push_back('B');
+  out.push_back('M');
+  u32(headerSize + dataSize);
+  u32(0);
+  u32(headerSize);
+  u32(40);  // BITMAPINFOHEADER
+  u32(uint32_t(picture.Width()));
+  u32(uint32_t(picture.Height()));
+  u16(1);   // planes
+  u16(24);  // bits per pixel
+  u32(0);   // no compression
+  u32(dataSize);
+  u32(2835);  // 72 dpi
+  u32(2835);
+  u32(0);
+  u32(0);
+  for (int y = picture.Height() - 1; y >= 0; --y) {
+    const uint8_t* row = picture.Row(y);
+    out.insert(out.end(), row, row + picture.Stride());
+    out.insert(out.end(), rowBytes - uint32_t(picture.Stride()), uint8_t(0));
+  }
+  return out;
+}
+
 }  // namespace vellum

@@ -17,6 +17,10 @@ Bytes EncodePackedPicture(const Picture& picture);
 // JPEG picture set. Deterministic: the same picture gives the same bytes.
 Bytes EncodeJpegPicture(const Picture& picture, int quality = 90);
 
+// A Windows bitmap file (24 bits, rows bottom-up): the cover picture is
+// an ordinary bitmap the player puts beside the game.
+Bytes EncodeBmp(const Picture& picture);
+
 // Encodes with exactly the stages named by `flags` (the header's run-length
 // and delta bits; other bits are ignored).
 Bytes EncodePackedPictureWithFlags(const Picture& picture, uint8_t flags);

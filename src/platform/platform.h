@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "graphics/picture.h"
@@ -137,6 +138,10 @@ class Platform {
   // once without asking (OK, or the answer that changes nothing).
   virtual MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text,
                                           MessageBoxKind kind, MessageBoxButtons buttons) = 0;
+
+  // A Windows bitmap file into `out` at the file's own size. False, with
+  // `out` untouched and `why` saying what failed, when it cannot be read.
+  virtual bool LoadBmp(const std::filesystem::path& path, Picture& out, std::string* why) = 0;
 };
 
 }  // namespace vellum

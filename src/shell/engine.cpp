@@ -570,6 +570,7 @@ std::string Engine::DumpState() {
   quickButtons_->WriteDump(json);
   choices_->WriteDump(json);
   backlog_->WriteDump(json);
+  backlogView_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

@@ -1,36 +1,105 @@
-// The viewing aids: the backlog view, the page history, the hidden window
-// and the cover picture (arrive with the backlog; until then they do
-// nothing).
+// The viewing aids. Two let the reader look back: the backlog (the last 200
+// lines over a darkened scene, with voice icons that replay their voice)
+// and the page history (the last finished pages, each shown with its own
+// pictures). Two put the story out of sight: the hidden window and the
+// cover picture. Each takes over the picture area until it is left and then
+// puts back exactly what was there.
 #pragma once
 
+#include <array>
+#include <string>
+
+#include "graphics/picture.h"
 #include "platform/platform.h"
 
 namespace vellum {
 
 class Engine;
+class JsonWriter;
 
 class BacklogView {
  public:
-  explicit BacklogView(Engine& engine) : engine_(engine) {}
+  // The view's layout: 29 rows of 19 pixels from (150, 10), the scroll bar
+  // at x 690 with its arrows at the top and bottom.
+  static constexpr int kRows = 29;
+  static constexpr int kRowLeft = 150;
+  static constexpr int kRowTop = 10;
+  static constexpr int kRowPitch = 19;
+  static constexpr int kFontHeight = 18;
+  static constexpr int kBarLeft = 690;
+  static constexpr int kBarTop = 10;
+  static constexpr int kCursorLeft = 694;
+  // The scene under the backlog is scaled by this many 256ths.
+  static constexpr int kBackdropLevel = 40;
+  // The page history goes back this many pages at most (the ring's size).
+  static constexpr int kMaxStep = 20;
 
-  void OpenBacklog() {}
-  void CloseBacklog() {}
-  void BacklogPress(MouseButton, int, int) {}
-  void BacklogPointerMove(int, int) {}
-  void BacklogRelease() {}
-  void ScrollBacklog(int) {}
-  void OpenPageHistory() {}
-  // +1 one page back, -1 one page forward.
-  void PageStep(int) {}
-  void ClosePageHistory() {}
-  void HideWindow() {}
-  void RestoreWindow() {}
-  void ShowCover() {}
-  void RemoveCover() {}
-  bool CoverShown() const { return false; }
+  explicit BacklogView(Engine& engine);
+
+  // The backlog.
+  void OpenBacklog();
+  void CloseBacklog();
+  void BacklogPress(MouseButton button, int x, int y);
+  void BacklogPointerMove(int x, int y);
+  void BacklogRelease();
+  // Four lines back for a positive delta, four forward otherwise.
+  void ScrollBacklog(int delta);
+
+  // The page history (EngineMode 9).
+  void OpenPageHistory();
+  // +1 one page back, -1 one page forward (leaving from the newest).
+  void PageStep(int direction);
+  void ClosePageHistory();
+
+  // The hidden window (EngineMode 1).
+  void HideWindow();
+  void RestoreWindow();
+
+  // The cover picture: panic.bmp from the game folder.
+  void ShowCover();
+  void RemoveCover();
+  bool CoverShown() const { return coverShown_; }
+
+  int ScrollOffset() const { return scrollOffset_; }
+  int HistoryStep() const { return historyStep_; }
+
+  // "viewing": the backlog's scroll offset, drag state and hovered row, the
+  // page history's step and whether the cover is up.
+  void WriteDump(JsonWriter& json) const;
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  // The largest scroll offset: line count − 29, never below 0.
+  int MaxScroll() const;
+  void SetScroll(int offset);
+  // The scroll offset the bar gives for a pointer at y.
+  int ScrollFromBar(int y) const;
+  void DrawBacklog();
+  // Puts page `pageNumber` of the ring (taken modulo 20) on screen with its
+  // pictures, window, text and first voice; S150 takes the page's flag.
+  void ShowHistoryPage(int pageNumber);
+  void ReleaseBacklogPictures();
+
+  Engine& engine_;
+
+  // Backlog.
+  int scrollOffset_ = 0;
+  int dragState_ = 0;  // 0 none, 1 up arrow, 2 down arrow, 3 the bar
+  int hoveredRow_ = -1;
+  std::array<std::string, kRows> rowVoices_;
+  Picture keptScreen_;
+  Picture backdrop_;
+  Picture bar_, cursor_, voiceIcon_, voiceIconLit_;
+
+  // Page history.
+  int historyStep_ = 0;
+
+  // Hidden window.
+  Picture hiddenKept_;
+
+  // Cover.
+  bool coverShown_ = false;
+  int coverMusic_ = 0;
+  Picture coverKept_;
 };
 
 }  // namespace vellum

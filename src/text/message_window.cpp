@@ -325,6 +325,45 @@ void MessageWindow::RedrawPage() {
   }
 }
 
+void MessageWindow::DrawStoredPage(std::span<const uint8_t, PageGrid::kGridSize> chars,
+                                   bool fullScreen, int colour) {
+  GlyphRenderer& glyphs = Glyphs();
+  Picture& composed = engine_.Scene().Composed();
+  Picture& paintBox = engine_.Platform().PaintBox();
+  auto cell = [&](int row, int column) { return chars[size_t(row * PageGrid::kColumns + column)]; };
+  if (!fullScreen) {
+    std::string name;
+    for (int column = 0; column < PageGrid::kColumns && cell(0, column) != 0; ++column)
+      name.push_back(char(cell(0, column)));
+    glyphs.DrawCentredText(name, kNameCentreX, composed, 0, kNameY);
+    Show(composed, kNameArea);
+  }
+  glyphs.SetTextColour(colour);
+  const int firstLine = fullScreen ? 0 : kWindowFirstLine;
+  const int lastLine = fullScreen ? kFullLastLine : kWindowLastLine;
+  const int lineBytes = fullScreen ? kFullLineBytes : kWindowLineBytes;
+  for (int line = firstLine; line <= lastLine; ++line) {
+    for (int column = 0; column < lineBytes;) {
+      const uint8_t lead = cell(line, column);
+      if (lead == 0) {
+        ++column;
+        continue;
+      }
+      const int length = (lead & 0x80) ? 2 : 1;
+      // A lead byte in the last column of the grid has no trail byte.
+      const uint8_t trail = column + 1 < PageGrid::kColumns ? cell(line, column + 1) : 0;
+      const char bytes[2] = {char(lead), char(trail)};
+      glyphs.PrepareGlyph(std::string_view(bytes, size_t(length)));
+      const int x = PageGrid::CellX(column, fullScreen);
+      const int y = PageGrid::CellY(line, fullScreen);
+      const Rect area = glyphs.DrawGlyphToScreen(composed, {}, composed, paintBox, x, y);
+      engine_.Platform().Invalidate(area);
+      column += length;
+    }
+  }
+  glyphs.SetTextColour(0);
+}
+
 void MessageWindow::DrawSpeakerName(std::string_view name) {
   page_.SetSpeakerName(name);
   std::string stored;

@@ -83,6 +83,15 @@ class MessageWindow {
   void PlaceWindow();
   // Draws the name and every stored character again.
   void RedrawPage();
+  // Draws a page kept elsewhere (the page history) over the composed
+  // screen picture and the paint box: in window mode the speaker name of
+  // row 0 in colour 0 and rows 1..5, in full-screen text mode rows 0..15,
+  // every character in text colour `colour`. Colour 0 is selected after.
+  void DrawStoredPage(std::span<const uint8_t, PageGrid::kGridSize> chars, bool fullScreen,
+                      int colour);
+  // The scene scaled by S008 × 16 / 256 into the composed screen picture
+  // (the backdrop of full-screen text).
+  void DimScene();
   // The size the plain glyph path draws at follows the text mode and size.
   void ApplyTextFontSize();
 
@@ -127,8 +136,6 @@ class MessageWindow {
   void ShowAll(const Picture& source);
   // Blends the window frame over the 640 × 136 area at (x, y) of `under`.
   void BlendWindowOver(const Picture& under, int x, int y, Picture& out) const;
-  // The scene scaled by S008 × 16 / 256 into the composed screen picture.
-  void DimScene();
   void DrawTimeBadge();
   void FadeOut();
 

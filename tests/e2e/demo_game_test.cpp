@@ -18,6 +18,7 @@
 #include "common/text_encoding.h"
 #include "e2e/harness.h"
 #include "graphics/picture_loader.h"
+#include "platform/bmp_file.h"
 #include "script/command_table.h"
 #include "sound/ogg_vorbis.h"
 #include "sound/riff_wave.h"
@@ -318,6 +319,9 @@ TEST(DemoGame, HoldsEveryPictureTheEngineLoadsByNameAtItsSize) {
       {"sys_qbtn", 544, 152}, {"sys_clickw", 192, 48}, {"sys_empty", 160, 120},
       {"sys_gaiji", 0, 0},    {"AUTO_BAR", 0, 0},      {"AUTO_CR", 0, 0},
       {"sys_m1btn", 0, 0},
+      // Loaded when the backlog opens.
+      {"sys_bl_bar", 128, 570}, {"sys_bl_cur", 24, 60}, {"sys_blVR", 160, 18},
+      {"sys_blVR2", 160, 18},
   };
   for (const Case& c : cases) {
     vellum::Picture p;
@@ -330,6 +334,15 @@ TEST(DemoGame, HoldsEveryPictureTheEngineLoadsByNameAtItsSize) {
   // Both picture sets are in use.
   EXPECT_FALSE(a.Set(ArchiveId::Graphics1).Empty());
   EXPECT_FALSE(a.Set(ArchiveId::Jpeg).Empty());
+}
+
+TEST(DemoGame, TheCoverPictureIsABitmapOfTheWholePicture) {
+  SKIP_WITHOUT_DEMO();
+  vellum::Picture cover;
+  std::string why;
+  ASSERT_TRUE(vellum::LoadBmpFile(kDemoDir / "panic.bmp", cover, &why)) << why;
+  EXPECT_EQ(cover.Width(), 800);
+  EXPECT_EQ(cover.Height(), 600);
 }
 
 TEST(DemoGame, ScriptsNameOnlyWhatTheArchivesHold) {

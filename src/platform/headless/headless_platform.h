@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bmp_file.h"
 #include "platform/headless/input_script.h"
 #include "platform/platform.h"
 #include "ui/imgui/overlay.h"
@@ -71,6 +72,9 @@ class HeadlessPlatform : public Platform {
 
   MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text,
                                   MessageBoxKind kind, MessageBoxButtons buttons) override;
+  bool LoadBmp(const std::filesystem::path& path, Picture& out, std::string* why) override {
+    return LoadBmpFile(path, out, why);
+  }
 
   // Writes the --audio-out file (called once the run is over). False with a
   // message on failure.

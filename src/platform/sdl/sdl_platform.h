@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/bmp_file.h"
 #include "platform/platform.h"
 #include "ui/imgui/overlay.h"
 
@@ -56,6 +57,9 @@ class SdlPlatform : public Platform {
 
   MessageBoxAnswer ShowMessageBox(const std::string& caption, const std::string& text,
                                   MessageBoxKind kind, MessageBoxButtons buttons) override;
+  bool LoadBmp(const std::filesystem::path& path, Picture& out, std::string* why) override {
+    return LoadBmpFile(path, out, why);
+  }
 
  private:
   void HandleEvent(const SDL_Event& e);

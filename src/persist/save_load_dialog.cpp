@@ -58,9 +58,15 @@ const std::string& ColumnText(const SlotRow& row, int column) {
 }  // namespace
 
 void SaveLoadDialog::Open(bool saveMode) {
-  // The dialog's window arrives with the interface layer; until then the
-  // keys and the save command open nothing.
-  (void)saveMode;
+  if (open_) return;  // one dialog at a time
+  RunState& run = engine_.Run();
+  run.Busy = true;
+  Show(saveMode);
+  open_ = true;
+  engine_.Platform().RunModal([this] { return !closeRequested_; });
+  open_ = false;
+  closeRequested_ = true;
+  run.Busy = false;
 }
 
 void SaveLoadDialog::Show(bool saveMode) {

@@ -159,8 +159,10 @@ bool SaveLoadDialog::Activate() {
   const SlotRow& row = rows_[size_t(selected_)];
   SaveSlots& slots = engine_.SaveSlots();
   if (saveMode_) {
+    // The comment goes in as the comment button writes it: cut on a
+    // character boundary.
     const std::string comment = details_.comment;
-    if (slots.SaveSlot(row.slot, true)) slots.WriteSlotComment(row.slot, comment);
+    if (slots.SaveSlot(row.slot, true)) WriteComment(comment);
   } else {
     if (!row.registered) return false;
     slots.LoadSlot(row.slot, true);

@@ -162,6 +162,8 @@ TEST(PopupMenu, TheTextMenuAtThePointerActsAndClosesByItself) {
   // is the top row.
   RunResult r = game.Play(At(1000, "click 400 300 right") + dump(1100, "open") +
                           At(1200, "wclick 450 337") + dump(1300, "auto") +
+                          At(1300, "wscreenshot " + game.File("slider.png").string()) +
+                          At(1350, "wclick 378 10") + dump(1360, "slid") +
                           At(1400, "click 400 300 right") + At(1450, "click 400 300 right") +
                           dump(1500, "again") + At(1600, "wclick 450 357") + dump(1700, "skip") +
                           ClickButton(1800, 0) +
@@ -173,6 +175,11 @@ TEST(PopupMenu, TheTextMenuAtThePointerActsAndClosesByItself) {
   EXPECT_FALSE(autoPlay["MenuPopupOpen"].boolean);
   EXPECT_NE(autoPlay["S"]["26"].Int(), 0);
   EXPECT_TRUE(autoPlay["auto_slider"]["visible"].boolean);
+  // The slider shows beside the buttons while auto play runs; its right
+  // end is the fastest speed.
+  const auto [darkest, brightest] = GreyRange(ReadScreenshot(game.File("slider.png")), {260, 0, 120, 21});
+  EXPECT_LT(darkest, 0xD8);
+  EXPECT_EQ(ReadDump(game.File("slid.json"))["S"]["26"].Int(), 1);
   // The first right click ends auto play, the second opens the menu again.
   EXPECT_EQ(ReadDump(game.File("again.json"))["popup"].string, "PopupMenu3");
   EXPECT_EQ(ReadDump(game.File("skip.json"))["SkipActive"].Int(), 1);

@@ -8,6 +8,7 @@
 
 #include "platform/termination.h"
 #include "platform/window_picture.h"
+#include "ui/imgui/window_layer.h"
 
 namespace vellum {
 namespace {
@@ -223,7 +224,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION:
       overlay_.PointerMove(e.motion.x / options_.windowScale, e.motion.y / options_.windowScale);
-      if (overlay_.TakesPointer(e.motion.x / options_.windowScale, e.motion.y / options_.windowScale))
+      // Over the strip the engine still follows the pointer where the strip
+      // lies over the picture (full screen): it decides when the strip hides.
+      if (overlay_.TakesPointer(e.motion.x / options_.windowScale, e.motion.y / options_.windowScale) &&
+          (PictureTop() > 0 || overlay_.Layer() == nullptr || overlay_.Layer()->PopupOpen()))
         break;
       if (ToPicture(e.motion.x, e.motion.y, x, y)) {
         pointerX_ = x;

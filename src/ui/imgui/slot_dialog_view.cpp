@@ -136,6 +136,10 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
   // on a column's title sorts by it.
   At(origin, 8, 24);
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4, 1));
+  // The selected row stands out more than the one under the pointer.
+  ImGui::PushStyleColor(ImGuiCol_Header, IM_COL32(153, 201, 239, 255));
+  ImGui::PushStyleColor(ImGuiCol_HeaderHovered, IM_COL32(229, 243, 255, 255));
+  ImGui::PushStyleColor(ImGuiCol_HeaderActive, IM_COL32(204, 232, 255, 255));
   const ImGuiTableFlags tableFlags = ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY |
                                      ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoPadOuterX;
   if (ImGui::BeginTable("##slots", SaveLoadDialog::kColumns, tableFlags, ImVec2(465, 313))) {
@@ -180,6 +184,7 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
     }
     ImGui::EndTable();
   }
+  ImGui::PopStyleColor(3);
   ImGui::PopStyleVar();
 
   const SlotDetails& details = dialog.Details();

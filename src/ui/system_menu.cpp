@@ -405,6 +405,8 @@ void SystemMenu::ReturnToTitle() {
   // The choice record starts again from the title.
   v.SetS(151, 1);
   v.SetS(152, v.S(153));
+  SceneSkipShown = false;
+  EndReplayShown = false;
   if (run.InputWait == 1) run.InputWait = 0;  // a waiting list is dropped
 
   engine_.MessageWindow().CloseWindow();

@@ -74,11 +74,9 @@ constexpr ImGuiWindowFlags kPlainWindow = ImGuiWindowFlags_NoDecoration | ImGuiW
 
 }  // namespace
 
-bool WindowUi::PopupOpen() const {
-  return const_cast<Engine&>(engine_).SystemMenu().OpenPopup() != PopupMenu::None;
-}
+bool WindowUi::PopupOpen() const { return engine_.SystemMenu().OpenPopup() != PopupMenu::None; }
 
-bool WindowUi::ModalOpen() const { return const_cast<Engine&>(engine_).SaveLoadDialog().IsOpen(); }
+bool WindowUi::ModalOpen() const { return engine_.SaveLoadDialog().IsOpen(); }
 
 const std::string& WindowUi::Utf8(const std::string& cp932) {
   auto it = utf8_.find(cp932);

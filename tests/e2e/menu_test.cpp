@@ -30,7 +30,9 @@ Scripts Pages(int s000, int s028) {
 // The strip's buttons, left to right: 終了, ロード, セーブ, テキスト, 設定.
 constexpr const char* kCaptions[] = {"終了", "ロード", "セーブ", "テキスト", "設定"};
 Rect ButtonRect(int i) { return {4 + 48 * i, 0, 48, 21}; }
-std::string ClickButton(int t, int i) { return At(t, "wclick " + std::to_string(4 + 48 * i + 24) + " 10"); }
+std::string ClickButton(int t, int i) {
+  return At(t, "wclick " + std::to_string(4 + 48 * i + 24) + " 10");
+}
 
 constexpr Colour kTitleBar = 0xA65400;
 
@@ -63,10 +65,8 @@ TEST(MenuStrip, ButtonsLookEnabledOrDisabledAsTheMenuLevelSays) {
     int s000, s028;
     bool enabled[5];
   } cases[] = {
-      {0, 1, {true, true, true, true, true}},
-      {1, 1, {true, true, false, true, true}},
-      {2, 1, {true, false, false, false, true}},
-      {3, 1, {true, false, false, false, true}},
+      {0, 1, {true, true, true, true, true}},    {1, 1, {true, true, false, true, true}},
+      {2, 1, {true, false, false, false, true}}, {3, 1, {true, false, false, false, true}},
       {0, 0, {true, true, false, true, true}},  // S028 = 0 forbids saving whatever S000 says
   };
   for (const auto& c : cases) {
@@ -131,7 +131,9 @@ TEST(MenuStrip, DisabledButtonsDoNothingAndTheSaveButtonOpensTheDialog) {
 // goes no further.
 TEST(PopupMenu, OpenAndCloseAsARealMenuDoes) {
   Game game(Pages(0, 1));
-  auto dump = [&](int t, const std::string& name) { return At(t, "dump " + game.File(name + ".json").string()); };
+  auto dump = [&](int t, const std::string& name) {
+    return At(t, "dump " + game.File(name + ".json").string());
+  };
   RunResult r = game.Play(ClickButton(1000, 0) + dump(1100, "end") + At(1200, "click 400 300") +
                           dump(1300, "clicked") + ClickButton(1400, 3) + dump(1500, "text") +
                           ClickButton(1600, 3) + dump(1700, "toggled") + ClickButton(1800, 0) +
@@ -140,7 +142,11 @@ TEST(PopupMenu, OpenAndCloseAsARealMenuDoes) {
   const struct {
     const char* dump;
     const char* popup;
-  } cases[] = {{"end", "PopupMenu1"}, {"clicked", ""}, {"text", "PopupMenu3"}, {"toggled", ""}, {"escaped", ""}};
+  } cases[] = {{"end", "PopupMenu1"},
+               {"clicked", ""},
+               {"text", "PopupMenu3"},
+               {"toggled", ""},
+               {"escaped", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dump);
     Json d = ReadDump(game.File(std::string(c.dump) + ".json"));
@@ -157,17 +163,18 @@ TEST(PopupMenu, OpenAndCloseAsARealMenuDoes) {
 TEST(PopupMenu, TheTextMenuAtThePointerActsAndClosesByItself) {
   Game game(Pages(0, 1));
   game.AddSettings("RightClickMode=0\n");
-  auto dump = [&](int t, const std::string& name) { return At(t, "dump " + game.File(name + ".json").string()); };
+  auto dump = [&](int t, const std::string& name) {
+    return At(t, "dump " + game.File(name + ".json").string());
+  };
   // The menu opens at (x + 16, y) of the picture; its first item, オートプレイ,
   // is the top row.
-  RunResult r = game.Play(At(1000, "click 400 300 right") + dump(1100, "open") +
-                          At(1200, "wclick 450 337") + dump(1300, "auto") +
-                          At(1300, "wscreenshot " + game.File("slider.png").string()) +
-                          At(1350, "wclick 378 10") + dump(1360, "slid") +
-                          At(1400, "click 400 300 right") + At(1450, "click 400 300 right") +
-                          dump(1500, "again") + At(1600, "wclick 450 357") + dump(1700, "skip") +
-                          ClickButton(1800, 0) +
-                          At(1900, "wclick 40 34") + dump(2000, "title") + At(2100, "quit"));
+  RunResult r =
+      game.Play(At(1000, "click 400 300 right") + dump(1100, "open") + At(1200, "wclick 450 337") +
+                dump(1300, "auto") + At(1300, "wscreenshot " + game.File("slider.png").string()) +
+                At(1350, "wclick 378 10") + dump(1360, "slid") + At(1400, "click 400 300 right") +
+                At(1450, "click 400 300 right") + dump(1500, "again") + At(1600, "wclick 450 357") +
+                dump(1700, "skip") + ClickButton(1800, 0) + At(1900, "wclick 40 34") +
+                dump(2000, "title") + At(2100, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadDump(game.File("open.json"))["popup"].string, "PopupMenu3");
   Json autoPlay = ReadDump(game.File("auto.json"));
@@ -177,7 +184,8 @@ TEST(PopupMenu, TheTextMenuAtThePointerActsAndClosesByItself) {
   EXPECT_TRUE(autoPlay["auto_slider"]["visible"].boolean);
   // The slider shows beside the buttons while auto play runs; its right
   // end is the fastest speed.
-  const auto [darkest, brightest] = GreyRange(ReadScreenshot(game.File("slider.png")), {260, 0, 120, 21});
+  const auto [darkest, brightest] =
+      GreyRange(ReadScreenshot(game.File("slider.png")), {260, 0, 120, 21});
   EXPECT_LT(darkest, 0xD8);
   EXPECT_EQ(ReadDump(game.File("slid.json"))["S"]["26"].Int(), 1);
   // The first right click ends auto play, the second opens the menu again.
@@ -202,11 +210,11 @@ std::string SlotComment(const Game& game, int slot) {
 // full-width characters; a double click on a row saves there too.
 TEST(SlotDialog, KeysTextAndDoubleClicksSave) {
   Game game(Pages(0, 1));
-  RunResult r = game.Play(At(1000, "key S") + At(1100, "key Down") +
-                          At(1200, "text あいうえおかきくけこさしすせそた") + At(1300, "key Enter") +
-                          At(1400, "dump " + game.File("saved.json").string()) + At(1500, "key S") +
-                          At(1600, "wclick 80 211") + At(1600, "wclick 80 211") +
-                          At(1700, "dump " + game.File("double.json").string()) + At(1800, "quit"));
+  RunResult r = game.Play(
+      At(1000, "key S") + At(1100, "key Down") + At(1200, "text あいうえおかきくけこさしすせそた") +
+      At(1300, "key Enter") + At(1400, "dump " + game.File("saved.json").string()) +
+      At(1500, "key S") + At(1600, "wclick 80 211") + At(1600, "wclick 80 211") +
+      At(1700, "dump " + game.File("double.json").string()) + At(1800, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Json saved = ReadDump(game.File("saved.json"));
   EXPECT_EQ(saved["dialog"].string, "");
@@ -231,9 +239,9 @@ TEST(SlotDialog, DeleteSortAndLoad) {
   // 削除 sits at (496, 272) of the dialog's client area.
   r = game.Play(At(1000, "key L") + At(1100, "key Up") + At(1200, "wclick 575 425") +
                 At(1300, "key Enter") + At(1400, "dump " + game.File("deleted.json").string()) +
-                At(1500, "wclick 150 168") + At(1600, "wclick 150 168") + At(1700, "wclick 80 183") +
-                At(1800, "key Enter") + At(4000, "dump " + game.File("loaded.json").string()) +
-                At(4100, "quit"));
+                At(1500, "wclick 150 168") + At(1600, "wclick 150 168") +
+                At(1700, "wclick 80 183") + At(1800, "key Enter") +
+                At(4000, "dump " + game.File("loaded.json").string()) + At(4100, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Json deleted = ReadDump(game.File("deleted.json"));
   EXPECT_EQ(deleted["dialog"].string, "load");

@@ -19,7 +19,7 @@ namespace {
 
 constexpr float kDialogWidth = 712, kDialogHeight = 390;
 constexpr const char* kColumnTitles[SaveLoadDialog::kColumns] = {"スロット", "更新日時", "詳細",
-                                                                  "ユーザーコメント"};
+                                                                 "ユーザーコメント"};
 constexpr float kColumnWidths[SaveLoadDialog::kColumns] = {52, 120, 150, 120};
 constexpr const char* kCommentButton = "コメント登録(最大全角15文字)";
 constexpr const char* kDeleteButton = "削除";
@@ -29,7 +29,9 @@ constexpr float kButtonWidth = 75, kButtonHeight = 25;
 const char* ModeCaption(bool saveMode) { return saveMode ? "セーブ" : "ロード"; }
 
 // Places the next widget at (x, y) of the dialog's client area.
-void At(ImVec2 origin, float x, float y) { ImGui::SetCursorScreenPos(ImVec2(origin.x + x, origin.y + y)); }
+void At(ImVec2 origin, float x, float y) {
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + x, origin.y + y));
+}
 
 bool Button(const char* label, bool enabled, float width = kButtonWidth) {
   if (!enabled) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.5f);
@@ -43,7 +45,8 @@ bool Button(const char* label, bool enabled, float width = kButtonWidth) {
 void WindowUi::PrepareSlotDialog(Overlay& overlay) {
   SaveLoadDialog& dialog = engine_.SaveLoadDialog();
   for (const char* title : kColumnTitles) overlay.NeedGlyphs(title);
-  for (const char* label : {kCommentButton, kDeleteButton, kCloseButton, ModeCaption(true), ModeCaption(false)})
+  for (const char* label :
+       {kCommentButton, kDeleteButton, kCloseButton, ModeCaption(true), ModeCaption(false)})
     overlay.NeedGlyphs(label);
   for (const SlotRow& row : dialog.Rows()) {
     overlay.NeedGlyphs(Utf8(row.date));
@@ -120,9 +123,9 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
   if (!frame.inputBlocked) ImGui::SetNextWindowFocus();
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
   const std::string title = std::string(ModeCaption(save)) + "###slot-dialog";
-  ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
-                           ImGuiWindowFlags_NoScrollWithMouse;
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
   if (frame.inputBlocked) flags |= ImGuiWindowFlags_NoInputs;
   ImGui::Begin(title.c_str(), nullptr, flags);
   ImGui::PopStyleColor();
@@ -160,8 +163,9 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
       ImGui::TableSetColumnIndex(0);
       ImGui::PushID(i);
       const bool selected = i == dialog.Selected();
-      if (ImGui::Selectable(row.number.c_str(), selected,
-                            ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
+      if (ImGui::Selectable(
+              row.number.c_str(), selected,
+              ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
         if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
           Later([&dialog, i] {
             dialog.Select(i);

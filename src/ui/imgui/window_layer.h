@@ -18,10 +18,10 @@ class Overlay;
 
 // What a frame needs to know about the window.
 struct LayerFrame {
-  int width = 0, height = 0;  // the window, in unscaled pixels
-  int pictureTop = 0;         // where the picture area starts
-  bool stripShown = false;    // the menu strip is on screen
-  bool inputBlocked = false;  // a message box sits on top and takes the input
+  int width = 0, height = 0;    // the window, in unscaled pixels
+  int pictureTop = 0;           // where the picture area starts
+  bool stripShown = false;      // the menu strip is on screen
+  bool inputBlocked = false;    // a message box sits on top and takes the input
   ImFont* stripFont = nullptr;  // the small proportional face of the strip and dialogs
 };
 

@@ -118,8 +118,8 @@ void WindowUi::DrawStrip(const LayerFrame& frame, bool blocked) {
   ImGui::SetNextWindowSize(ImVec2(float(frame.width), float(Platform::kMenuStripHeight)));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, kFace);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGuiWindowFlags flags = kPlainWindow | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                           ImGuiWindowFlags_NoFocusOnAppearing;
+  ImGuiWindowFlags flags =
+      kPlainWindow | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing;
   if (blocked) flags |= ImGuiWindowFlags_NoInputs;
   ImGui::Begin("##menu-strip", nullptr, flags);
   ImGui::PopStyleVar();
@@ -134,13 +134,14 @@ void WindowUi::DrawStrip(const LayerFrame& frame, bool blocked) {
     ImGui::PopID();
     const bool enabled = bar.panelEnabled && bar.buttonEnabled[size_t(i)];
     // Flat: a frame shows only under the pointer, sunken while pressed.
-    if (enabled && !blocked && ImGui::IsItemHovered())
-      Bevel(dl, a, b, ImGui::IsItemActive());
+    if (enabled && !blocked && ImGui::IsItemHovered()) Bevel(dl, a, b, ImGui::IsItemActive());
     const ImVec2 size = ImGui::CalcTextSize(kButtonCaptions[i]);
     const ImVec2 at(std::floor(a.x + (kButtonWidth - size.x) / 2),
                     std::floor((kButtonHeight - size.y) / 2));
-    if (enabled) dl->AddText(at, kText, kButtonCaptions[i]);
-    else EtchedText(dl, at, kButtonCaptions[i]);
+    if (enabled)
+      dl->AddText(at, kText, kButtonCaptions[i]);
+    else
+      EtchedText(dl, at, kButtonCaptions[i]);
     if (clicked && enabled && !blocked) Later([this, i] { engine_.SystemMenu().MenuButton(i); });
   }
   const int speed = engine_.Vars().S(26);
@@ -162,12 +163,15 @@ void WindowUi::DrawPopup(const LayerFrame& frame, bool blocked) {
   const std::vector<ItemSpec> items = PopupItems(menu, menu.OpenPopup());
   if (frame.stripFont) ImGui::PushFont(frame.stripFont);
   float textWidth = 0;
-  for (const ItemSpec& item : items) textWidth = std::max(textWidth, ImGui::CalcTextSize(item.caption).x);
+  for (const ItemSpec& item : items)
+    textWidth = std::max(textWidth, ImGui::CalcTextSize(item.caption).x);
   const float width = std::ceil(textWidth) + 2 * kPopupTextInset + 2 * kPopupPadding;
   const float height = float(items.size()) * kPopupItemHeight + 2 * kPopupPadding;
   // A menu stays inside the window, as one stays on the screen.
-  const float x = std::clamp(float(menu.PopupX()), 0.0f, std::max(0.0f, float(frame.width) - width));
-  const float y = std::clamp(float(menu.PopupY()), 0.0f, std::max(0.0f, float(frame.height) - height));
+  const float x =
+      std::clamp(float(menu.PopupX()), 0.0f, std::max(0.0f, float(frame.width) - width));
+  const float y =
+      std::clamp(float(menu.PopupY()), 0.0f, std::max(0.0f, float(frame.height) - height));
   ImGui::SetNextWindowPos(ImVec2(x, y));
   ImGui::SetNextWindowSize(ImVec2(width, height));
   ImGui::SetNextWindowFocus();
@@ -190,7 +194,8 @@ void WindowUi::DrawPopup(const LayerFrame& frame, bool blocked) {
     const bool hot = !blocked && ImGui::IsItemHovered();
     if (hot) dl->AddRectFilled(a, b, kSelection);
     const ImVec2 size = ImGui::CalcTextSize(items[i].caption);
-    dl->AddText(ImVec2(a.x + kPopupTextInset - kPopupPadding, std::floor(a.y + (kPopupItemHeight - size.y) / 2)),
+    dl->AddText(ImVec2(a.x + kPopupTextInset - kPopupPadding,
+                       std::floor(a.y + (kPopupItemHeight - size.y) / 2)),
                 hot ? kHighlight : kText, items[i].caption);
     if (clicked && !blocked) {
       const PopupItem item = items[i].item;
@@ -203,7 +208,8 @@ void WindowUi::DrawPopup(const LayerFrame& frame, bool blocked) {
   // A press anywhere else closes the menu and goes no further, as a real
   // menu swallows the click that dismisses it.
   if (!blocked && !overMenu &&
-      (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right) ||
+      (ImGui::IsMouseClicked(ImGuiMouseButton_Left) ||
+       ImGui::IsMouseClicked(ImGuiMouseButton_Right) ||
        ImGui::IsMouseClicked(ImGuiMouseButton_Middle)))
     Later([this] { engine_.SystemMenu().ClosePopup(); });
 }

@@ -58,9 +58,15 @@ const std::string& ColumnText(const SlotRow& row, int column) {
 }  // namespace
 
 void SaveLoadDialog::Open(bool saveMode) {
-  // The dialog's window arrives with the interface layer; until then the
-  // keys and the save command open nothing.
-  (void)saveMode;
+  if (open_) return;  // one dialog at a time
+  RunState& run = engine_.Run();
+  run.Busy = true;
+  Show(saveMode);
+  open_ = true;
+  engine_.Platform().RunModal([this] { return !closeRequested_; });
+  open_ = false;
+  closeRequested_ = true;
+  run.Busy = false;
 }
 
 void SaveLoadDialog::Show(bool saveMode) {
@@ -153,8 +159,10 @@ bool SaveLoadDialog::Activate() {
   const SlotRow& row = rows_[size_t(selected_)];
   SaveSlots& slots = engine_.SaveSlots();
   if (saveMode_) {
+    // The comment goes in as the comment button writes it: cut on a
+    // character boundary.
     const std::string comment = details_.comment;
-    if (slots.SaveSlot(row.slot, true)) slots.WriteSlotComment(row.slot, comment);
+    if (slots.SaveSlot(row.slot, true)) WriteComment(comment);
   } else {
     if (!row.registered) return false;
     slots.LoadSlot(row.slot, true);

@@ -42,6 +42,8 @@ class SaveLoadDialog {
   // Opens the dialog modally in save or load mode; the engine is busy
   // until it closes.
   void Open(bool saveMode);
+  // Between Open's start and its end: the dialog is on screen.
+  bool IsOpen() const { return open_; }
 
   // The steps of showing it: the rows in slot order, the remembered row
   // selected and its details read.
@@ -79,6 +81,7 @@ class SaveLoadDialog {
   Engine& engine_;
   bool saveMode_ = false;
   bool closeRequested_ = false;
+  bool open_ = false;
   std::vector<SlotRow> rows_;
   SlotDetails details_;
   // Kept between openings.

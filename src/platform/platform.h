@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "graphics/picture.h"
@@ -19,6 +20,8 @@ enum class Key {
   None, Enter, Space, Backspace, Escape, Tab, Control, Shift, Up, Down, Left, Right,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Character
 };
+
+class WindowLayer;
 
 enum class MessageBoxKind { Error, Warning, Information, Question };
 enum class MessageBoxButtons { Ok, OkCancel, YesNo };
@@ -142,6 +145,13 @@ class Platform {
   // A Windows bitmap file into `out` at the file's own size. False, with
   // `out` untouched and `why` saying what failed, when it cannot be read.
   virtual bool LoadBmp(const std::filesystem::path& path, Picture& out, std::string* why) = 0;
+  // The engine's part of the in-window layer (the menu strip, its pop-ups
+  // and dialogs), drawn over the window every frame; null: none.
+  virtual void SetWindowLayer(WindowLayer* layer) { (void)layer; }
+  // Runs the layer's modal dialog: the same loop a message box runs (input
+  // only to the layer, timer ticks and repaints going on) until `stillOpen`
+  // says false or the run ends.
+  virtual void RunModal(const std::function<bool()>& stillOpen) { (void)stillOpen; }
 };
 
 }  // namespace vellum

@@ -15,9 +15,113 @@
 #include "text/glyph_renderer.h"
 #include "text/message_window.h"
 #include "text/plain_text.h"
+#include "modes/cg_viewer.h"
+#include "persist/save_load_dialog.h"
+#include "ui/imgui/window_ui.h"
 #include "ui/quick_buttons.h"
 
 namespace vellum {
+
+SystemMenu::SystemMenu(Engine& engine)
+    : engine_(engine), layer_(std::make_unique<WindowUi>(engine)) {
+  engine_.Platform().SetWindowLayer(layer_.get());
+}
+
+SystemMenu::~SystemMenu() { engine_.Platform().SetWindowLayer(nullptr); }
+
+void SystemMenu::MenuButton(int button) {
+  RunState& run = engine_.Run();
+  if (button < 0 || button >= int(menuBar_.buttonEnabled.size())) return;
+  if (run.Busy || !menuBar_.panelEnabled || !menuBar_.buttonEnabled[size_t(button)]) return;
+  const bool storyButton =
+      button == MenuBarState::kLoad || button == MenuBarState::kSave || button == MenuBarState::kText;
+  if (storyButton && run.EffectRunning) return;
+  switch (button) {
+    case MenuBarState::kEnd:
+      CancelSkipAndAuto(true);
+      ShowPopup(PopupMenu::End, kEndPopupX, kPopupY);
+      break;
+    case MenuBarState::kLoad:
+      engine_.Sound().PlaySound("SSE06");
+      engine_.SaveLoadDialog().Open(false);
+      break;
+    case MenuBarState::kSave:
+      engine_.Sound().PlaySound("SSE05");
+      engine_.SaveLoadDialog().Open(true);
+      break;
+    case MenuBarState::kText:
+      // The button toggles its menu.
+      if (run.MenuPopupOpen) ClosePopup();
+      else ShowPopup(PopupMenu::Text, kTextPopupX, kPopupY);
+      break;
+    case MenuBarState::kSettings:
+      // The settings dialog itself is not there yet.
+      CancelSkipAndAuto(true);
+      engine_.Sound().PlaySound("SSE07");
+      break;
+    default:
+      break;
+  }
+}
+
+void SystemMenu::AutoSliderMoved(int position) {
+  position = std::clamp(position, 1, 10);
+  engine_.Vars().SetS(26, 11 - position);
+  engine_.QuickButtons().ShowAutoSlider();
+}
+
+PopupMenu SystemMenu::OpenPopup() const {
+  return engine_.Run().MenuPopupOpen ? popup_ : PopupMenu::None;
+}
+
+void SystemMenu::ShowPopup(PopupMenu which, int x, int y) {
+  popup_ = which;
+  popupX_ = x;
+  popupY_ = y;
+  engine_.Run().MenuPopupOpen = which != PopupMenu::None;
+}
+
+void SystemMenu::ClosePopup() {
+  popup_ = PopupMenu::None;
+  engine_.Run().MenuPopupOpen = false;
+}
+
+void SystemMenu::ChoosePopupItem(PopupItem item) {
+  ClosePopup();
+  Sound& sound = engine_.Sound();
+  switch (item) {
+    case PopupItem::ReturnToTitle:
+      AskYesNo("\x83\x5E\x83\x43\x83\x67\x83\x8B\x82\xD6\x96\xDF\x82\xE8\x82\xDC\x82\xB7\x82\xA9\x81\x48",
+               kPromptReturnToTitle);  // タイトルへ戻りますか？
+      break;
+    case PopupItem::QuitGame:
+      engine_.CloseMainWindow();
+      break;
+    case PopupItem::SceneSkip:
+      // Skipping to the end of a replayed scene arrives with the
+      // recollection mode; the sounds stop already.
+      sound.StopVoice();
+      sound.StopLoopingEffect();
+      break;
+    case PopupItem::EndReplay:
+      sound.StopVoice();
+      sound.StopLoopingEffect();
+      engine_.CgViewer().EndReplay();
+      break;
+    case PopupItem::AutoPlay:
+      StartAutoPlay();
+      break;
+    case PopupItem::MessageSkip:
+      StartSkip();
+      break;
+    case PopupItem::Backlog:
+      engine_.BacklogView().OpenBacklog();
+      break;
+    case PopupItem::HideWindow:
+      engine_.BacklogView().HideWindow();
+      break;
+  }
+}
 
 void SystemMenu::CancelSkipAndAuto(bool force) {
   if (!force && engine_.Settings().breakOnSelect == 0) return;
@@ -63,13 +167,16 @@ void SystemMenu::RightClickAction() {
   RunState& run = engine_.Run();
   if (run.MenuPopupOpen) {
     // A second right click closes the open pop-up menu.
-    run.MenuPopupOpen = false;
+    ClosePopup();
     return;
   }
   switch (engine_.Settings().rightClickMode) {
-    case 0:
-      // The operation pop-up menu arrives with the menu bar.
+    case 0: {
+      // The text menu opens beside the pointer.
+      const int top = Platform::PictureTop(engine_.Platform().CurrentDisplayMode(), true);
+      ShowPopup(PopupMenu::Text, engine_.Input().PointerX + 16, engine_.Input().PointerY + top);
       break;
+    }
     case 1:
       StartAutoPlay();
       break;
@@ -298,6 +405,8 @@ void SystemMenu::ReturnToTitle() {
   // The choice record starts again from the title.
   v.SetS(151, 1);
   v.SetS(152, v.S(153));
+  SceneSkipShown = false;
+  EndReplayShown = false;
   if (run.InputWait == 1) run.InputWait = 0;  // a waiting list is dropped
 
   engine_.MessageWindow().CloseWindow();
@@ -355,6 +464,15 @@ void SystemMenu::WriteDump(JsonWriter& json) const {
     json.Bool(menuBar_.buttonEnabled[size_t(i)]);
   }
   json.EndObject();
+  json.Key("popup");
+  switch (OpenPopup()) {
+    case PopupMenu::End: json.String("PopupMenu1"); break;
+    case PopupMenu::Text: json.String("PopupMenu3"); break;
+    case PopupMenu::None: json.String(""); break;
+  }
+  const vellum::SaveLoadDialog& dialog = engine_.SaveLoadDialog();
+  json.Key("dialog");
+  json.String(dialog.IsOpen() ? (dialog.SaveMode() ? "save" : "load") : "");
 }
 
 }  // namespace vellum

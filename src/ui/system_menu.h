@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "graphics/picture.h"
@@ -14,6 +15,7 @@ namespace vellum {
 class Blender;
 class Engine;
 class JsonWriter;
+class WindowLayer;
 
 // Which parts of the menu bar take input. Buttons in the bar's order:
 // end, load, save, text, settings.
@@ -23,13 +25,49 @@ struct MenuBarState {
   std::array<bool, 5> buttonEnabled{true, true, true, true, true};
 };
 
+// The menu bar's two pop-up menus: under "終了" (PopupMenu1) and under
+// "テキスト" or at the pointer (PopupMenu3).
+enum class PopupMenu { None, End, Text };
+
+// Their items, in the order they are listed.
+enum class PopupItem {
+  ReturnToTitle, QuitGame, SceneSkip, EndReplay,  // PopupMenu1
+  AutoPlay, MessageSkip, Backlog, HideWindow      // PopupMenu3
+};
+
 class SystemMenu {
  public:
   // What a prompt's "はい" does.
   static constexpr int kPromptQuickLoad = 1;
   static constexpr int kPromptReturnToTitle = 3;
+  // Where the pop-ups open in the window: just under the strip's buttons.
+  static constexpr int kEndPopupX = 0, kTextPopupX = 200, kPopupY = 21;
 
-  explicit SystemMenu(Engine& engine) : engine_(engine) {}
+  // Puts the strip, its pop-ups and the dialogs into the window's layer.
+  explicit SystemMenu(Engine& engine);
+  ~SystemMenu();
+  SystemMenu(const SystemMenu&) = delete;
+  SystemMenu& operator=(const SystemMenu&) = delete;
+
+  // A click on a strip button (MenuBarState order); ignored while the
+  // button is disabled or the engine is busy.
+  void MenuButton(int button);
+  // The auto-play slider moved (1..10): S026 = 11 − position.
+  void AutoSliderMoved(int position);
+
+  // The open pop-up menu (None when none) and where it opened, in window
+  // coordinates. A pop-up is open exactly while MenuPopupOpen is set: every
+  // way of clearing the flag closes it.
+  PopupMenu OpenPopup() const;
+  int PopupX() const { return popupX_; }
+  int PopupY() const { return popupY_; }
+  void ShowPopup(PopupMenu which, int x, int y);
+  void ClosePopup();
+  // An item of the open pop-up was chosen: the menu closes, then it acts.
+  void ChoosePopupItem(PopupItem item);
+  // The hidden items of PopupMenu1, shown while a replayed scene plays.
+  bool SceneSkipShown = false;
+  bool EndReplayShown = false;
 
   // Ends skip and auto play; without `force` only when BreakonSelect is on.
   void CancelSkipAndAuto(bool force);
@@ -64,12 +102,16 @@ class SystemMenu {
   // Whether the pointer rests on "はい" of the open prompt.
   bool YesHighlighted() const { return yesHighlighted_; }
 
-  // "menu_bar": each button's caption to whether it takes input.
+  // "menu_bar": each button's caption to whether it takes input; "popup":
+  // the open pop-up menu's name; "dialog": the open dialog.
   void WriteDump(JsonWriter& json) const;
 
  private:
   Engine& engine_;
   MenuBarState menuBar_;
+  PopupMenu popup_ = PopupMenu::None;
+  int popupX_ = 0, popupY_ = 0;
+  std::unique_ptr<WindowLayer> layer_;
   // The prompt as drawn and the picture it covers, both 800 × 88 at y 150;
   // empty while no prompt is up.
   Picture promptStrip_;

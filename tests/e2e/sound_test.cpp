@@ -442,9 +442,10 @@ TEST(Sound, TheSaveAndLoadKeysSoundUnlessSkipping) {
   for (const char* key : {"S", "L"}) {
     SCOPED_TRACE(key);
     const std::string sound = key[0] == 'S' ? "SSE05" : "SSE06";
+    // Each key opens the save and load dialog; Esc closes it again.
     Record(game, std::string("300 key ") + key + "\n" + DumpLine(game, 400, "played") +
-                     "600 key Ctrl\n" + std::string("800 key ") + key + "\n" +
-                     DumpLine(game, 900, "skipping") + "1000 quit\n");
+                     "500 key Esc\n600 key Ctrl\n" + std::string("800 key ") + key + "\n" +
+                     DumpLine(game, 900, "skipping") + "950 key Esc\n1000 quit\n");
     ExpectChannel(Dump(game, "played"), 1, sound, true, false, 0);
     Json skipping = Dump(game, "skipping");
     ASSERT_EQ(skipping["SkipActive"].Int(), 1);

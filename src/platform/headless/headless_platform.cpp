@@ -49,7 +49,7 @@ void HeadlessPlatform::PumpMessages() {
     finished_ = true;
     return;
   }
-  const bool modal = overlay_.ModalOpen();
+  const bool modal = overlay_.InputCaptured();
   if (!modal && !terminateDelivered_ && TerminationRequested()) {
     terminateDelivered_ = true;
     if (handler_) handler_->OnTerminate();
@@ -61,8 +61,8 @@ void HeadlessPlatform::PumpMessages() {
     const InputEvent& ev = events[nextEvent_++];
     if (modal) DeliverModal(ev);
     else Deliver(ev);
-    // An answered box returns before anything later happens.
-    if (modal && !overlay_.ModalOpen()) break;
+    // An answered box or a closed dialog returns before anything later happens.
+    if (modal && !overlay_.InputCaptured()) break;
   }
   if (finished_) return;
   // At most one tick per pump, however long the engine was away.
@@ -74,44 +74,51 @@ void HeadlessPlatform::PumpMessages() {
 
 int HeadlessPlatform::PictureTop() const { return Platform::PictureTop(mode_, menuStripVisible_); }
 
+void HeadlessPlatform::UpdateOverlay() {
+  overlay_.SetWindowSize(kPictureWidth, kPictureHeight + PictureTop());
+  overlay_.SetStrip(PictureTop(), mode_ != DisplayMode::Borderless && menuStripVisible_);
+  overlay_.Update(uint32_t(std::min<uint64_t>(now_ - lastFrameMs_, 1000)));
+  lastFrameMs_ = now_;
+}
+
+void HeadlessPlatform::DeliverPointer(const InputEvent& ev, int wx, int wy) {
+  const bool click = ev.action == InputAction::Click || ev.action == InputAction::WClick;
+  const bool press = ev.action == InputAction::Press || ev.action == InputAction::WPress;
+  const bool release = ev.action == InputAction::Release || ev.action == InputAction::WRelease;
+  // The layer hears where the pointer is even over the picture, so the
+  // strip's buttons stop looking hovered once it leaves them.
+  overlay_.PointerMove(wx, wy);
+  if (overlay_.TakesPointer(wx, wy)) {
+    if (click || press) overlay_.PointerButton(ev.button, true, wx, wy);
+    if (click || release) overlay_.PointerButton(ev.button, false, wx, wy);
+    UpdateOverlay();
+    return;
+  }
+  const int x = wx, y = wy - PictureTop();
+  if (x < 0 || x >= kPictureWidth || y < 0 || y >= kPictureHeight) return;
+  pointerX_ = x;
+  pointerY_ = y;
+  if (!handler_) return;
+  // A real mouse is always moved to where it is then pressed.
+  if (click || (!press && !release)) handler_->OnMouseMove(x, y);
+  if ((click || press) && !finished_) handler_->OnMouseDown(ev.button, x, y);
+  if ((click || release) && !finished_) handler_->OnMouseUp(ev.button, x, y);
+}
+
 void HeadlessPlatform::Deliver(const InputEvent& ev) {
-  auto toPicture = [&](int& x, int& y) {
-    // Window coordinates: the picture starts below the menu strip while it shows.
-    y -= PictureTop();
-    return x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight;
-  };
-  int x = ev.x, y = ev.y;
   switch (ev.action) {
     case InputAction::Click:
-    case InputAction::WClick:
-      if (ev.action == InputAction::WClick && !toPicture(x, y)) break;
-      // A real mouse is always moved to where it is then pressed.
-      pointerX_ = x;
-      pointerY_ = y;
-      if (handler_) handler_->OnMouseMove(x, y);
-      if (handler_ && !finished_) handler_->OnMouseDown(ev.button, x, y);
-      if (handler_ && !finished_) handler_->OnMouseUp(ev.button, x, y);
-      break;
     case InputAction::Press:
-    case InputAction::WPress:
-      if (ev.action == InputAction::WPress && !toPicture(x, y)) break;
-      pointerX_ = x;
-      pointerY_ = y;
-      if (handler_) handler_->OnMouseDown(ev.button, x, y);
-      break;
     case InputAction::Release:
-    case InputAction::WRelease:
-      if (ev.action == InputAction::WRelease && !toPicture(x, y)) break;
-      pointerX_ = x;
-      pointerY_ = y;
-      if (handler_) handler_->OnMouseUp(ev.button, x, y);
-      break;
     case InputAction::Move:
+      // Picture coordinates: the picture starts below the strip while it shows.
+      DeliverPointer(ev, ev.x, ev.y + PictureTop());
+      break;
+    case InputAction::WClick:
+    case InputAction::WPress:
+    case InputAction::WRelease:
     case InputAction::WMove:
-      if (ev.action == InputAction::WMove && !toPicture(x, y)) break;
-      pointerX_ = x;
-      pointerY_ = y;
-      if (handler_) handler_->OnMouseMove(x, y);
+      DeliverPointer(ev, ev.x, ev.y);
       break;
     case InputAction::Wheel:
       if (handler_) handler_->OnMouseWheel(ev.x);
@@ -171,6 +178,10 @@ void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
       break;
     case InputAction::KeyTap:
       overlay_.KeyDown(ev.key);
+      if (ev.ch > 0x20 && ev.ch < 0x7F) overlay_.TypeText(std::string(1, ev.ch), true);
+      break;
+    case InputAction::Text:
+      overlay_.TypeText(ev.text);
       break;
     case InputAction::Answer:
       overlay_.AnswerModal(ev.answer);
@@ -182,7 +193,6 @@ void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
       Deliver(ev);  // as always
       break;
     case InputAction::Wheel:
-    case InputAction::Text:
     case InputAction::Close:  // the close button does nothing while a box is open
       break;
   }
@@ -215,7 +225,9 @@ void HeadlessPlatform::WriteDump(const InputEvent& ev) {
     std::fprintf(stderr, "vellum: %s\n", error.c_str());
 }
 
-Picture HeadlessPlatform::WindowPicture() const {
+Picture HeadlessPlatform::WindowPicture() {
+  // The layer shows what the engine's state is now, as a repaint would.
+  if (!overlay_.InputCaptured()) UpdateOverlay();
   return ComposeWindowPicture(paintBox_, PictureTop(), 0, 0, &overlay_);
 }
 
@@ -253,25 +265,44 @@ MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& caption,
   overlay_.PointerMove(pointerX_, pointerY_ + PictureTop());
   overlay_.Frame(0);
   // The box stays while the input script can still answer it; the game's
-  // timer and the sound go on in virtual time behind it.
-  std::optional<MessageBoxAnswer> answer;
-  while (!(answer = overlay_.TakeAnswer())) {
-    // The run ending answers with what changes nothing; an input script
-    // with nothing left to say answers OK.
+  // timer and the sound go on in virtual time behind it. The run ending
+  // answers with what changes nothing; an input script with nothing left
+  // to say answers OK.
+  ModalLoop([&] { return overlay_.ModalOpen(); },
+            [&] {
+              overlay_.AnswerModal(Overlay::SafeAnswer(buttons));
+              return true;
+            },
+            [&] {
+              overlay_.AnswerModal(Overlay::DefaultAnswer(buttons));
+              return true;
+            });
+  return overlay_.TakeAnswer().value_or(Overlay::SafeAnswer(buttons));
+}
+
+void HeadlessPlatform::RunModal(const std::function<bool()>& stillOpen) {
+  overlay_.PointerMove(pointerX_, pointerY_ + PictureTop());
+  UpdateOverlay();
+  // A dialog left open by the input script stays until the run ends.
+  ModalLoop(stillOpen, [] { return false; }, [] { return false; });
+  UpdateOverlay();
+}
+
+void HeadlessPlatform::ModalLoop(const std::function<bool()>& stillOpen,
+                                 const std::function<bool()>& onEnding,
+                                 const std::function<bool()>& onExhausted) {
+  while (stillOpen()) {
     if (finished_ || now_ >= options_.maxMs || TerminationRequested()) {
-      overlay_.AnswerModal(Overlay::SafeAnswer(buttons));
+      if (!onEnding()) return;
       continue;
     }
-    if (nextEvent_ >= options_.input.events.size() && !overlay_.InputPending()) {
-      overlay_.AnswerModal(Overlay::DefaultAnswer(buttons));
+    if (nextEvent_ >= options_.input.events.size() && !overlay_.InputPending() && onExhausted())
       continue;
-    }
     PumpMessages();
-    if (!overlay_.ModalOpen()) continue;
-    overlay_.Frame(Overlay::kFrameMs);
+    if (!stillOpen()) continue;
+    UpdateOverlay();
     SleepUntil(now_ + Overlay::kFrameMs);
   }
-  return *answer;
 }
 
 std::string HeadlessPlatform::TakeTypedText() {

@@ -75,6 +75,8 @@ class HeadlessPlatform : public Platform {
   bool LoadBmp(const std::filesystem::path& path, Picture& out, std::string* why) override {
     return LoadBmpFile(path, out, why);
   }
+  void SetWindowLayer(WindowLayer* layer) override { overlay_.SetLayer(layer); }
+  void RunModal(const std::function<bool()>& stillOpen) override;
 
   // Writes the --audio-out file (called once the run is over). False with a
   // message on failure.
@@ -85,6 +87,17 @@ class HeadlessPlatform : public Platform {
 
  private:
   void Deliver(const InputEvent& ev);
+  // A pointer event at window point (x, y): to the layer when it takes it
+  // (the strip, an open pop-up), else to the picture.
+  void DeliverPointer(const InputEvent& ev, int x, int y);
+  // Runs the layer's frames for the input that arrived, in virtual time.
+  void UpdateOverlay();
+  // The loop of a box or a dialog while `stillOpen`: input only to the
+  // layer, ticks and sound going on. `onEnding` is asked when the run ends
+  // (false: leave at once); `onExhausted` when the input script has nothing
+  // left to say (true: it settled the matter).
+  void ModalLoop(const std::function<bool()>& stillOpen, const std::function<bool()>& onEnding,
+                 const std::function<bool()>& onExhausted);
   // While a box is open: its answer, keys and the pointer go to the layer;
   // screenshots, dumps and quit act as always.
   void DeliverModal(const InputEvent& ev);
@@ -93,7 +106,7 @@ class HeadlessPlatform : public Platform {
   int PictureTop() const;
   void MixUntil(uint64_t t);
   // The window as the player would see it: menu strip over the picture.
-  Picture WindowPicture() const;
+  Picture WindowPicture();
 
   HeadlessOptions options_;
   PlatformHandler* handler_ = nullptr;
@@ -109,6 +122,7 @@ class HeadlessPlatform : public Platform {
   int pointerX_ = 0, pointerY_ = 0;
   std::deque<MessageBoxAnswer> answers_;
   Overlay overlay_;
+  uint64_t lastFrameMs_ = 0;
   bool terminateDelivered_ = false;
   std::string typedText_;
 

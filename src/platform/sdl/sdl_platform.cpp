@@ -8,6 +8,7 @@
 
 #include "platform/termination.h"
 #include "platform/window_picture.h"
+#include "ui/imgui/window_layer.h"
 
 namespace vellum {
 namespace {
@@ -108,7 +109,17 @@ void SdlPlatform::PumpMessages() {
   if (!finished_ && TerminationPending()) DeliverTermination();
   if (finished_) return;
   DeliverDueTick();
+  if (finished_) return;
+  UpdateOverlay();
   Present();
+}
+
+void SdlPlatform::UpdateOverlay() {
+  overlay_.SetWindowSize(kPictureWidth, kPictureHeight + PictureTop());
+  overlay_.SetStrip(PictureTop(), mode_ != DisplayMode::Borderless && menuStripVisible_);
+  const uint64_t now = NowMs();
+  overlay_.Update(uint32_t(std::min<uint64_t>(now - lastFrameMs_, 1000)));
+  lastFrameMs_ = now;
 }
 
 void SdlPlatform::DeliverDueTick() {
@@ -193,16 +204,31 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (ToPicture(e.button.x, e.button.y, x, y)) {
+    case SDL_MOUSEBUTTONUP: {
+      const int scale = options_.windowScale;
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      // The strip and an open pop-up menu take their clicks from the picture.
+      if (overlay_.TakesPointer(e.button.x / scale, e.button.y / scale)) {
+        overlay_.PointerButton(ToButton(e.button.button), down, e.button.x / scale, e.button.y / scale);
+        break;
+      }
+      if (!ToPicture(e.button.x, e.button.y, x, y)) break;
+      if (down) {
         pointerX_ = x;
         pointerY_ = y;
         handler_->OnMouseDown(ToButton(e.button.button), x, y);
+      } else {
+        handler_->OnMouseUp(ToButton(e.button.button), x, y);
       }
       break;
-    case SDL_MOUSEBUTTONUP:
-      if (ToPicture(e.button.x, e.button.y, x, y)) handler_->OnMouseUp(ToButton(e.button.button), x, y);
-      break;
+    }
     case SDL_MOUSEMOTION:
+      overlay_.PointerMove(e.motion.x / options_.windowScale, e.motion.y / options_.windowScale);
+      // Over the strip the engine still follows the pointer where the strip
+      // lies over the picture (full screen): it decides when the strip hides.
+      if (overlay_.TakesPointer(e.motion.x / options_.windowScale, e.motion.y / options_.windowScale) &&
+          (PictureTop() > 0 || overlay_.Layer() == nullptr || overlay_.Layer()->PopupOpen()))
+        break;
       if (ToPicture(e.motion.x, e.motion.y, x, y)) {
         pointerX_ = x;
         pointerY_ = y;
@@ -457,26 +483,40 @@ MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& caption, const s
   int wx = 0, wy = 0;
   SDL_GetMouseState(&wx, &wy);
   overlay_.PointerMove(wx / options_.windowScale, wy / options_.windowScale);
-  uint64_t last = NowMs();
-  std::optional<MessageBoxAnswer> answer;
-  while (!(answer = overlay_.TakeAnswer())) {
+  // Ending now: the box gives the answer that changes nothing, and the
+  // next pump hands the engine the termination.
+  ModalLoop([&] { return overlay_.ModalOpen(); },
+            [&] {
+              overlay_.AnswerModal(Overlay::SafeAnswer(buttons));
+              return true;
+            });
+  InvalidateAll();
+  return overlay_.TakeAnswer().value_or(Overlay::SafeAnswer(buttons));
+}
+
+void SdlPlatform::RunModal(const std::function<bool()>& stillOpen) {
+  if (!window_) return;
+  int wx = 0, wy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  overlay_.PointerMove(wx / options_.windowScale, wy / options_.windowScale);
+  ModalLoop(stillOpen, [] { return false; });
+  InvalidateAll();
+}
+
+void SdlPlatform::ModalLoop(const std::function<bool()>& stillOpen,
+                            const std::function<bool()>& onEnding) {
+  while (stillOpen()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleModalEvent(e);
     if (TerminationPending()) {
-      // Ending now: the box gives the answer that changes nothing, and the
-      // next pump hands the engine the termination.
-      overlay_.AnswerModal(Overlay::SafeAnswer(buttons));
+      if (!onEnding()) return;
       continue;
     }
     DeliverDueTick();
-    const uint64_t now = NowMs();
-    overlay_.Frame(uint32_t(std::min<uint64_t>(now - last, 1000)));
-    last = now;
+    UpdateOverlay();
     Render();
-    SleepUntil(now + Overlay::kFrameMs);
+    SleepUntil(NowMs() + Overlay::kFrameMs);
   }
-  InvalidateAll();
-  return *answer;
 }
 
 void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
@@ -503,6 +543,9 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
       overlay_.KeyDown(ToKey(e.key.keysym.sym, ch));
       break;
     }
+    case SDL_TEXTINPUT:
+      overlay_.TypeText(e.text.text, true);
+      break;
     default:
       break;
   }

@@ -60,8 +60,16 @@ class SdlPlatform : public Platform {
   bool LoadBmp(const std::filesystem::path& path, Picture& out, std::string* why) override {
     return LoadBmpFile(path, out, why);
   }
+  void SetWindowLayer(WindowLayer* layer) override { overlay_.SetLayer(layer); }
+  void RunModal(const std::function<bool()>& stillOpen) override;
 
  private:
+  // Runs the layer's frames for the input that arrived.
+  void UpdateOverlay();
+  // The loop of a box or a dialog while `stillOpen`: input only to the
+  // layer, ticks and repaints going on. `onEnding` is asked when the run
+  // is ending (false: leave at once).
+  void ModalLoop(const std::function<bool()>& stillOpen, const std::function<bool()>& onEnding);
   void HandleEvent(const SDL_Event& e);
   // While a box is open: pointer and keys go to the layer, the rest as usual.
   void HandleModalEvent(const SDL_Event& e);
@@ -86,6 +94,7 @@ class SdlPlatform : public Platform {
   SDL_Texture* windowTexture_ = nullptr;  // the whole window while the layer shows
   int windowTextureHeight_ = 0;
   Overlay overlay_;
+  uint64_t lastFrameMs_ = 0;
   bool quitEvent_ = false;        // SDL_QUIT arrived (logout, or a signal SDL saw)
   bool terminateDelivered_ = false;
   SDL_AudioDeviceID audioDevice_ = 0;

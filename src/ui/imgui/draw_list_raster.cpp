@@ -38,7 +38,8 @@ struct ClipBox {
 };
 
 void DrawTriangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert& vc,
-                  const AlphaTexture& tex, const ClipBox& clip, Vec origin, Picture& target) {
+                  const AlphaTexture& tex, const Picture* image, const ClipBox& clip, Vec origin,
+                  Picture& target) {
   const ImDrawVert* v[3] = {&va, &vb, &vc};
   Vec p[3];
   for (int i = 0; i < 3; ++i) p[i] = {v[i]->pos.x - origin.x, v[i]->pos.y - origin.y};
@@ -69,13 +70,26 @@ void DrawTriangle(const ImDrawVert& va, const ImDrawVert& vb, const ImDrawVert& 
       const float b0 = w[0] * inv, b1 = w[1] * inv, b2 = w[2] * inv;
       float u = b0 * v[0]->uv.x + b1 * v[1]->uv.x + b2 * v[2]->uv.x;
       float t = b0 * v[0]->uv.y + b1 * v[1]->uv.y + b2 * v[2]->uv.y;
+      uint8_t* px = row + x * 3;
+      if (image) {
+        // A picture drawn as an image: its texel, tinted by the vertex colour.
+        const int ix = std::clamp(int(std::floor(u * float(image->Width()))), 0, image->Width() - 1);
+        const int iy = std::clamp(int(std::floor(t * float(image->Height()))), 0, image->Height() - 1);
+        const uint8_t* texel = image->Row(iy) + ix * 3;
+        const float a = b0 * c[0].a + b1 * c[1].a + b2 * c[2].a;
+        const int alpha = std::clamp(int(a + 0.5f), 0, 255);
+        if (alpha == 0) continue;
+        px[0] = Blend((b0 * c[0].b + b1 * c[1].b + b2 * c[2].b) * texel[0] / 255.0f, px[0], alpha);
+        px[1] = Blend((b0 * c[0].g + b1 * c[1].g + b2 * c[2].g) * texel[1] / 255.0f, px[1], alpha);
+        px[2] = Blend((b0 * c[0].r + b1 * c[1].r + b2 * c[2].r) * texel[2] / 255.0f, px[2], alpha);
+        continue;
+      }
       int tx = std::clamp(int(std::floor(u * float(tex.width))), 0, tex.width - 1);
       int ty = std::clamp(int(std::floor(t * float(tex.height))), 0, tex.height - 1);
       const float texAlpha = tex.texels ? tex.texels[size_t(ty) * size_t(tex.width) + size_t(tx)] : 255.0f;
       const float a = (b0 * c[0].a + b1 * c[1].a + b2 * c[2].a) * texAlpha / 255.0f;
       const int alpha = std::clamp(int(a + 0.5f), 0, 255);
       if (alpha == 0) continue;
-      uint8_t* px = row + x * 3;
       px[0] = Blend(b0 * c[0].b + b1 * c[1].b + b2 * c[2].b, px[0], alpha);
       px[1] = Blend(b0 * c[0].g + b1 * c[1].g + b2 * c[2].g, px[1], alpha);
       px[2] = Blend(b0 * c[0].r + b1 * c[1].r + b2 * c[2].r, px[2], alpha);
@@ -94,6 +108,10 @@ void RasteriseDrawData(const ImDrawData& data, const AlphaTexture& texture, Pict
     const ImDrawIdx* indices = list->IdxBuffer.Data;
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback) continue;  // no callbacks are used
+      // The font atlas has no texture id; any other id is a Picture shown
+      // as an image.
+      const auto* image = static_cast<const Picture*>(cmd.TextureId);
+      if (image && image->Empty()) continue;
       ClipBox clip{std::max(0, int(cmd.ClipRect.x - origin.x)),
                    std::max(0, int(cmd.ClipRect.y - origin.y)),
                    std::min(target.Width(), int(std::ceil(cmd.ClipRect.z - origin.x))),
@@ -105,7 +123,7 @@ void RasteriseDrawData(const ImDrawData& data, const AlphaTexture& texture, Pict
         const int b = int(cmd.VtxOffset + indices[base + 1]);
         const int c = int(cmd.VtxOffset + indices[base + 2]);
         if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
-        DrawTriangle(vertices[a], vertices[b], vertices[c], texture, clip, origin, target);
+        DrawTriangle(vertices[a], vertices[b], vertices[c], texture, image, clip, origin, target);
       }
     }
   }

@@ -21,7 +21,8 @@ struct AlphaTexture {
 // colours times the texture's alpha), clipped to each command's rectangle
 // and to the picture. Pixel centres are sampled; shared triangle edges are
 // filled once (top-left rule), so quads never blend twice along their
-// diagonal.
+// diagonal. A command whose texture id is set draws that `const Picture*`
+// as an image (ImGui::Image); the font atlas is the texture without an id.
 void RasteriseDrawData(const ImDrawData& data, const AlphaTexture& texture, Picture& target);
 
 }  // namespace vellum

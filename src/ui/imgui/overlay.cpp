@@ -7,9 +7,11 @@
 #include <cmath>
 #include <deque>
 #include <string_view>
+#include <utility>
 
 #include "text/font_locator.h"
 #include "ui/imgui/draw_list_raster.h"
+#include "ui/imgui/window_layer.h"
 
 namespace vellum {
 namespace {
@@ -18,6 +20,10 @@ namespace {
 // found through fontconfig like the text font.
 constexpr std::string_view kUiFace = "IPAGothic";
 constexpr float kFontPixels = 16.0f;
+// The strip's and the dialogs' face: proportional, 12 pixels, as the
+// original's forms used.
+constexpr std::string_view kStripFace = "IPAPGothic";
+constexpr float kStripFontPixels = 12.0f;
 
 constexpr float kPadding = 16.0f;
 constexpr float kIconSize = 32.0f;
@@ -28,12 +34,30 @@ constexpr float kButtonHeight = 24.0f;
 constexpr float kButtonGap = 8.0f;
 constexpr float kMinWidth = 240.0f;
 
+// Pointer, key and text input in arrival order.
 struct PointerEvent {
-  bool move = false;
+  enum Kind { Move, Button, KeyTap, Text, KeyText } kind = Move;
   MouseButton button = MouseButton::Left;
   bool down = false;
   int x = 0, y = 0;
+  Key key = Key::None;
+  std::string text;
 };
+
+// The keys an edit box needs, as ImGui's key map indexes them.
+int ImGuiKeyOf(Key key) {
+  switch (key) {
+    case Key::Backspace: return ImGuiKey_Backspace;
+    case Key::Left: return ImGuiKey_LeftArrow;
+    case Key::Right: return ImGuiKey_RightArrow;
+    case Key::Up: return ImGuiKey_UpArrow;
+    case Key::Down: return ImGuiKey_DownArrow;
+    case Key::Enter: return ImGuiKey_Enter;
+    case Key::Escape: return ImGuiKey_Escape;
+    case Key::Tab: return ImGuiKey_Tab;
+    default: return -1;
+  }
+}
 
 struct MessageBox {
   std::string caption;
@@ -141,13 +165,21 @@ struct Overlay::Impl {
   ImGuiContext* context = nullptr;
   int width = Platform::kPictureWidth;
   int height = Platform::kPictureHeight + Platform::kMenuStripHeight;
+  int pictureTop = Platform::kMenuStripHeight;
+  bool stripShown = true;
   std::deque<PointerEvent> pointer;
+  // The key pressed in the last frame (released in the next), and the one
+  // the layer hears about once the frame is over.
+  int keyHeld = -1;
+  Key frameKey = Key::None;
   std::optional<MessageBox> box;
   bool visible = false;
 
   // The font atlas holds the Latin range and every character shown so far;
   // a text with a new character rebuilds it before the next frame.
   std::optional<FontFile> face;
+  std::optional<FontFile> stripFace;
+  ImFont* stripFont = nullptr;
   ImFontGlyphRangesBuilder glyphs;
   ImVector<ImWchar> ranges;
   bool atlasStale = true;
@@ -170,7 +202,11 @@ struct Overlay::Impl {
       FontLocator fonts;
       std::string error;
       if (auto resolved = fonts.Resolve(kUiFace, &error)) face = resolved->regular;
+      if (auto resolved = fonts.Resolve(kStripFace, &error)) stripFace = resolved->regular;
       glyphs.AddRanges(io.Fonts->GetGlyphRangesDefault());
+      for (Key k : {Key::Backspace, Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter,
+                    Key::Escape, Key::Tab})
+        io.KeyMap[ImGuiKeyOf(k)] = ImGuiKeyOf(k);
     }
     ImGui::SetCurrentContext(context);
   }
@@ -205,6 +241,17 @@ struct Overlay::Impl {
       font = io.Fonts->AddFontFromFileTTF(face->path.c_str(), kFontPixels, &config, ranges.Data);
     }
     if (!font) io.Fonts->AddFontDefault();
+    stripFont = nullptr;
+    if (stripFace) {
+      ImFontConfig config;
+      config.OversampleH = 1;
+      config.OversampleV = 1;
+      config.PixelSnapH = true;
+      config.FontNo = stripFace->index;
+      stripFont =
+          io.Fonts->AddFontFromFileTTF(stripFace->path.c_str(), kStripFontPixels, &config, ranges.Data);
+    }
+    if (!stripFont) stripFont = font;
     io.Fonts->Build();
     unsigned char* texels = nullptr;
     io.Fonts->GetTexDataAsAlpha8(&texels, &texture.width, &texture.height);
@@ -212,13 +259,36 @@ struct Overlay::Impl {
     atlasStale = false;
   }
 
-  // Feeds queued pointer events until a button would change twice.
-  void TakePointerInput() {
+  // Feeds queued input until a button would change twice; a key takes a
+  // frame of its own (pressed in one frame, released in the next).
+  void TakeInput(WindowLayer* layer) {
     ImGuiIO& io = ImGui::GetIO();
+    frameKey = Key::None;
+    if (keyHeld >= 0) {
+      io.KeysDown[keyHeld] = false;
+      keyHeld = -1;
+      return;  // the release is this frame's input
+    }
     bool changed[5] = {};
     while (!pointer.empty()) {
-      const PointerEvent& e = pointer.front();
-      if (!e.move) {
+      PointerEvent& e = pointer.front();
+      if (e.kind == PointerEvent::KeyTap) {
+        if (changed[0] || changed[1] || changed[2]) break;
+        frameKey = e.key;
+        if (int k = ImGuiKeyOf(e.key); k >= 0) {
+          io.KeysDown[k] = true;
+          keyHeld = k;
+        }
+        pointer.pop_front();
+        break;
+      }
+      if (e.kind == PointerEvent::Text || e.kind == PointerEvent::KeyText) {
+        if (e.kind == PointerEvent::KeyText) io.AddInputCharactersUTF8(e.text.c_str());
+        else if (layer) layer->TypeText(e.text);
+        pointer.pop_front();
+        continue;
+      }
+      if (e.kind == PointerEvent::Button) {
         int b = ImGuiButtonIndex(e.button);
         if (b >= 0) {
           if (changed[b]) break;
@@ -291,18 +361,61 @@ void Overlay::SetWindowSize(int width, int height) {
   impl_->height = std::max(1, height);
 }
 
-void Overlay::PointerMove(int x, int y) { impl_->pointer.push_back({true, MouseButton::Left, false, x, y}); }
-
-void Overlay::PointerButton(MouseButton button, bool down, int x, int y) {
-  impl_->pointer.push_back({false, button, down, x, y});
+void Overlay::SetStrip(int pictureTop, bool shown) {
+  impl_->pictureTop = pictureTop;
+  impl_->stripShown = shown;
 }
 
-bool Overlay::InputPending() const { return !impl_->pointer.empty(); }
+bool Overlay::InputCaptured() const { return ModalOpen() || (layer_ && layer_->ModalOpen()); }
+
+bool Overlay::TakesPointer(int x, int y) const {
+  if (InputCaptured()) return true;
+  if (!layer_) return false;
+  if (layer_->PopupOpen()) return true;
+  return impl_->stripShown && y >= 0 && y < Platform::kMenuStripHeight && x >= 0 && x < impl_->width;
+}
+
+void Overlay::NeedGlyphs(std::string_view utf8) { impl_->NeedGlyphs(utf8); }
+
+void Overlay::PointerMove(int x, int y) {
+  PointerEvent e;
+  e.x = x;
+  e.y = y;
+  impl_->pointer.push_back(std::move(e));
+}
+
+void Overlay::PointerButton(MouseButton button, bool down, int x, int y) {
+  PointerEvent e;
+  e.kind = PointerEvent::Button;
+  e.button = button;
+  e.down = down;
+  e.x = x;
+  e.y = y;
+  impl_->pointer.push_back(std::move(e));
+}
+
+bool Overlay::InputPending() const { return !impl_->pointer.empty() || impl_->keyHeld >= 0; }
 
 void Overlay::KeyDown(Key key) {
-  if (!ModalOpen()) return;
-  if (key == Key::Enter) impl_->box->answer = DefaultAnswer(impl_->box->buttons);
-  else if (key == Key::Escape) impl_->box->answer = SafeAnswer(impl_->box->buttons);
+  if (ModalOpen()) {
+    if (key == Key::Enter) impl_->box->answer = DefaultAnswer(impl_->box->buttons);
+    else if (key == Key::Escape) impl_->box->answer = SafeAnswer(impl_->box->buttons);
+    return;
+  }
+  if (!layer_ || !layer_->ModalOpen()) return;
+  PointerEvent e;
+  e.kind = PointerEvent::KeyTap;
+  e.key = key;
+  impl_->pointer.push_back(std::move(e));
+}
+
+void Overlay::TypeText(const std::string& utf8, bool keys) {
+  if (ModalOpen() || !layer_ || !layer_->ModalOpen() || utf8.empty()) return;
+  impl_->NeedGlyphs(utf8);
+  PointerEvent e;
+  e.kind = keys ? PointerEvent::KeyText : PointerEvent::Text;
+  e.text = utf8;
+  impl_->pointer.push_back(std::move(e));
 }
 
 void Overlay::OpenMessageBox(const std::string& caption, const std::string& text,
@@ -348,17 +461,57 @@ MessageBoxAnswer Overlay::SafeAnswer(MessageBoxButtons buttons) {
 }
 
 void Overlay::Frame(uint32_t elapsedMs) {
-  if (!impl_->box) return;  // nothing to lay out
+  if (!impl_->box && !layer_) {
+    // Nothing to lay out: what arrived has nobody to go to.
+    impl_->pointer.clear();
+    impl_->visible = false;
+    return;
+  }
   impl_->Use();
+  if (layer_) layer_->Prepare(*this);
   if (impl_->atlasStale) impl_->RebuildAtlas();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(float(impl_->width), float(impl_->height));
   io.DeltaTime = float(std::max<uint32_t>(elapsedMs, 1)) / 1000.0f;
-  impl_->TakePointerInput();
+  impl_->TakeInput(layer_);
   ImGui::NewFrame();
-  impl_->DrawMessageBox();
+  if (layer_) {
+    LayerFrame frame;
+    frame.width = impl_->width;
+    frame.height = impl_->height;
+    frame.pictureTop = impl_->pictureTop;
+    frame.stripShown = impl_->stripShown;
+    frame.inputBlocked = impl_->box.has_value();
+    frame.stripFont = impl_->stripFont;
+    layer_->Draw(frame);
+  }
+  if (impl_->box) impl_->DrawMessageBox();
   ImGui::Render();
-  impl_->visible = true;
+  const ImDrawData* data = ImGui::GetDrawData();
+  impl_->visible = data && data->TotalVtxCount > 0;
+  if (layer_ && !impl_->box) {
+    if (impl_->frameKey != Key::None) layer_->KeyDown(impl_->frameKey);
+    impl_->frameKey = Key::None;
+    layer_->AfterFrame();
+  }
+}
+
+void Overlay::Update(uint32_t elapsedMs) {
+  if (InputPending() && (impl_->box || layer_)) {
+    // The input meets what is on screen now: a pop-up or a dialog that
+    // opened since the last frame is laid out before it takes a click.
+    std::deque<PointerEvent> held;
+    held.swap(impl_->pointer);
+    const int keyHeld = std::exchange(impl_->keyHeld, -1);
+    Frame(elapsedMs);
+    elapsedMs = 0;
+    held.insert(held.end(), impl_->pointer.begin(), impl_->pointer.end());
+    impl_->pointer.swap(held);
+    impl_->keyHeld = keyHeld;
+  }
+  Frame(elapsedMs);
+  // Later frames of the same update take the rest of the input at once.
+  for (int guard = 0; InputPending() && guard < 1000; ++guard) Frame(0);
 }
 
 bool Overlay::Visible() const { return impl_->visible; }

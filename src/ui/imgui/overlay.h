@@ -1,20 +1,24 @@
 // The in-window layer drawn with Dear ImGui over the menu strip and the
-// picture area: every question or message shown while the game runs. It is
+// picture area: the engine's window layer (the menu strip, its pop-ups and
+// dialogs) and every question or message shown while the game runs. It is
 // drawn in software into the window's picture, the same way in the SDL
 // window and in the headless mode, and never blocks: the platform keeps its
-// loop (and so the game's timer and music) running while a box is open, and
-// sends the box every pointer and key event meanwhile.
+// loop (and so the game's timer and music) running while a box or a dialog
+// is open, and sends it every pointer and key event meanwhile.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "graphics/picture.h"
 #include "platform/platform.h"
 
 namespace vellum {
+
+class WindowLayer;
 
 class Overlay {
  public:
@@ -28,6 +32,20 @@ class Overlay {
 
   // The window's size in unscaled pixels (the menu strip included).
   void SetWindowSize(int width, int height);
+  // Where the picture starts in the window and whether the menu strip shows.
+  void SetStrip(int pictureTop, bool shown);
+
+  // The engine's layer, drawn under any box (null: none).
+  void SetLayer(WindowLayer* layer) { layer_ = layer; }
+  WindowLayer* Layer() const { return layer_; }
+  // Whether a pointer event at window point (x, y) belongs to the layer
+  // rather than to the picture: a box or a dialog takes every event, an
+  // open pop-up menu too, and the menu strip takes its own rows.
+  bool TakesPointer(int x, int y) const;
+  // A box or the layer's dialog is open: all input goes to the layer.
+  bool InputCaptured() const;
+  // Adds the characters of a UTF-8 text to the glyph atlas.
+  void NeedGlyphs(std::string_view utf8);
 
   // Pointer and keys, in unscaled window coordinates. A press and a release
   // that arrive between two frames are seen in two frames, so a click is
@@ -36,8 +54,12 @@ class Overlay {
   void PointerButton(MouseButton button, bool down, int x, int y);
   // True while pointer events wait for a frame to take them.
   bool InputPending() const;
-  // Enter answers with the box's first button, Esc with its last.
+  // Enter answers the box with its first button, Esc with its last; with no
+  // box, the key goes to the layer's dialog (and to its focused edit box).
   void KeyDown(Key key);
+  // UTF-8 text typed into the dialog's edit box; `keys`: characters of
+  // keys pressed, which reach a box only while it is being edited.
+  void TypeText(const std::string& utf8, bool keys = false);
 
   // A modal message box; caption and text in UTF-8.
   void OpenMessageBox(const std::string& caption, const std::string& text, MessageBoxKind kind,
@@ -55,9 +77,13 @@ class Overlay {
   static MessageBoxAnswer SafeAnswer(MessageBoxButtons buttons);
 
   // Runs one frame of the layer: takes the input that arrived, lays the
-  // widgets out and keeps the triangles to draw.
+  // widgets out and keeps the triangles to draw; then lets the layer act on
+  // the frame's clicks.
   void Frame(uint32_t elapsedMs);
-  // True from the first frame of a box until its answer is taken.
+  // Runs frames until the input that arrived is all taken (one at least).
+  void Update(uint32_t elapsedMs);
+  // True while the last frame drew anything (a box, the strip, a pop-up or
+  // a dialog).
   bool Visible() const;
   // Draws the last frame over the window picture.
   void DrawOver(Picture& window) const;
@@ -65,6 +91,7 @@ class Overlay {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  WindowLayer* layer_ = nullptr;
 };
 
 }  // namespace vellum

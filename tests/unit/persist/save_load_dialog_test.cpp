@@ -106,6 +106,17 @@ TEST(SaveLoadDialog, CommentsKeepFifteenFullWidthCharactersAndNeverHalfOfOne) {
   }
 }
 
+TEST(SaveLoadDialog, ASaveCutsItsCommentOnACharacterBoundaryToo) {
+  DialogEngine e;
+  e.dialog.Show(true);
+  e.dialog.Select(2);
+  e.dialog.SetCommentText(Sjis("あいうえおかきくけこさしすせそた"));
+  EXPECT_TRUE(e.dialog.Activate());
+  auto slot = DecodeSlot(*ReadWholeFile(e.engine.SaveSlots().SlotFile(3)), nullptr);
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(slot->comment, Sjis("あいうえおかきくけこさしすせそ"));
+}
+
 TEST(SaveLoadDialog, ADeletedRowCannotBeLoadedAndTheDialogStaysOpen) {
   DialogEngine e;
   e.WriteSlot(5, "2026/12/03 09:00:00  t");

@@ -50,6 +50,29 @@ TEST(DrawListRaster, AHalfTransparentQuadBlendsEachPixelOnce) {
     }
 }
 
+TEST(DrawListRaster, APictureDrawnAsAnImageIsScaledNearestAndTinted) {
+  // A 2 × 2 picture shown 4 × 4: each texel covers a 2 × 2 block.
+  Picture image(2, 2);
+  image.FillRect({0, 0, 1, 1}, 0x0000FF);
+  image.FillRect({1, 0, 1, 1}, 0x00FF00);
+  image.FillRect({0, 1, 1, 1}, 0xFF0000);
+  image.FillRect({1, 1, 1, 1}, 0xFFFFFF);
+  Frame frame;
+  frame.List().AddImage(&image, ImVec2(4, 4), ImVec2(8, 8));
+  // The same picture at half brightness through the vertex colour.
+  frame.List().AddImage(&image, ImVec2(20, 4), ImVec2(24, 8), ImVec2(0, 0), ImVec2(1, 1),
+                        IM_COL32(128, 128, 128, 255));
+  Picture p(64, 48);
+  frame.DrawOver(p);
+  const struct {
+    int x, y;
+    Colour c;
+  } cases[] = {{4, 4, 0x0000FF}, {5, 5, 0x0000FF}, {6, 4, 0x00FF00}, {7, 5, 0x00FF00},
+               {4, 6, 0xFF0000}, {7, 7, 0xFFFFFF}, {8, 8, 0},        {3, 4, 0},
+               {20, 4, 0x000080}, {23, 7, 0x808080}};
+  for (const auto& c : cases) EXPECT_EQ(p.PixelAt(c.x, c.y), c.c) << c.x << "," << c.y;
+}
+
 TEST(DrawListRaster, ClipRectanglesAndThePictureBoundLimitTheFill) {
   Frame frame;
   frame.List().PushClipRect(ImVec2(0, 0), ImVec2(20, 48));

@@ -204,6 +204,9 @@ void Input::ToggleSkip() {
 void Input::FormKeyPress(char key) {
   RunState& run = engine_.Run();
   if (run.SystemMenuOpen) return;
+  // An open pop-up menu has the keyboard, as a menu does: only Esc, which
+  // closes it, gets through to the game.
+  if (run.MenuPopupOpen && key != 27) return;
   if (run.BacklogOpen) {
     if (key == '\b') engine_.BacklogView().CloseBacklog();
     return;
@@ -285,7 +288,8 @@ void Input::MoveToChoiceRow(int row) {
 
 void Input::FormKeyDown(Key key) {
   RunState& run = engine_.Run();
-  if (key == Key::F2 || run.SystemMenuOpen || run.BacklogOpen || run.EffectRunning || run.Busy)
+  if (key == Key::F2 || run.SystemMenuOpen || run.MenuPopupOpen || run.BacklogOpen ||
+      run.EffectRunning || run.Busy)
     return;
   if (run.EngineMode == 4) {
     switch (key) {

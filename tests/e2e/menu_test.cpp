@@ -137,7 +137,9 @@ TEST(PopupMenu, OpenAndCloseAsARealMenuDoes) {
   RunResult r = game.Play(ClickButton(1000, 0) + dump(1100, "end") + At(1200, "click 400 300") +
                           dump(1300, "clicked") + ClickButton(1400, 3) + dump(1500, "text") +
                           ClickButton(1600, 3) + dump(1700, "toggled") + ClickButton(1800, 0) +
-                          At(1900, "key Esc") + dump(2000, "escaped") + At(2100, "quit"));
+                          At(1820, "key Space") + At(1840, "key Enter") + At(1850, "key Tab") +
+                          dump(1860, "keyed") + At(1900, "key Esc") + dump(2000, "escaped") +
+                          At(2100, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const struct {
     const char* dump;
@@ -146,6 +148,7 @@ TEST(PopupMenu, OpenAndCloseAsARealMenuDoes) {
                {"clicked", ""},
                {"text", "PopupMenu3"},
                {"toggled", ""},
+               {"keyed", "PopupMenu1"},
                {"escaped", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dump);
@@ -155,6 +158,10 @@ TEST(PopupMenu, OpenAndCloseAsARealMenuDoes) {
   }
   // The click that closed the menu did not turn the page.
   EXPECT_EQ(ReadDump(game.File("clicked.json"))["V"]["10"].Int(), 1);
+  // Nor did the keys pressed while a menu was open: no auto play, no page.
+  Json keyed = ReadDump(game.File("keyed.json"));
+  EXPECT_FALSE(keyed["S"].Has("26"));
+  EXPECT_EQ(keyed["V"]["10"].Int(), 1);
 }
 
 // Right-click mode 0 opens the text menu at the pointer. A menu that closes

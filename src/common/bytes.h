@@ -7,12 +7,19 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellum {
 
 using Bytes = std::vector<uint8_t>;
 using ByteSpan = std::span<const uint8_t>;
+
+// The text in a fixed-size field: up to its first zero or the field's end.
+inline std::string_view FieldText(const uint8_t* field, size_t size) {
+  const char* p = reinterpret_cast<const char*>(field);
+  return std::string_view(p, strnlen(p, size));
+}
 
 inline uint16_t LoadLE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 inline uint32_t LoadLE32(const uint8_t* p) {

@@ -22,8 +22,7 @@ std::string Cp932(std::string_view utf8) { return Utf8ToCp932(utf8).value_or(std
 
 // Text of a header field: from `from` up to the first zero or `to`.
 std::string HeaderText(const uint8_t* header, size_t from, size_t to) {
-  const char* p = reinterpret_cast<const char*>(header + from);
-  return std::string(p, strnlen(p, to - from));
+  return std::string(FieldText(header + from, to - from));
 }
 
 // The first 128 bytes of a slot file (zeros past a short file's end).
@@ -35,15 +34,10 @@ bool ReadHeader(const std::filesystem::path& file, std::array<uint8_t, 128>& hea
   return true;
 }
 
-// The list control's text comparison: case-insensitive over ASCII letters.
+// The list control's text comparison: case-insensitive over ASCII letters
+// (never over the second byte of a two-byte character).
 int CompareText(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
-    const int ca = fold(uint8_t(a[i])), cb = fold(uint8_t(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  return Cp932UpperCase(a).compare(Cp932UpperCase(b));
 }
 
 const std::string& ColumnText(const SlotRow& row, int column) {

@@ -52,8 +52,7 @@ void PutText(Bytes& out, size_t offset, size_t size, std::string_view text) {
 }
 
 std::string GetText(ByteSpan in, size_t offset, size_t size) {
-  const char* p = reinterpret_cast<const char*>(in.data() + offset);
-  return std::string(p, strnlen(p, size));
+  return std::string(FieldText(in.data() + offset, size));
 }
 
 template <size_t N>

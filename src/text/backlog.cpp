@@ -55,8 +55,7 @@ void Backlog::RestoreLog(std::span<const uint8_t> lines, int lineCount, int writ
 
 std::string_view Backlog::Line(int index) const {
   if (index < 0 || index > lineCount_) return {};
-  const char* start = reinterpret_cast<const char*>(log_.data()) + size_t(index) * kLineSize;
-  return std::string_view(start, strnlen(start, kLineSize));
+  return FieldText(log_.data() + size_t(index) * kLineSize, kLineSize);
 }
 
 void Backlog::AddPageVoice(std::string_view name) {

@@ -199,10 +199,6 @@ void SystemMenu::RightClickAction() {
   }
 }
 
-}  // namespace vellum
-
-namespace vellum {
-
 namespace {
 
 constexpr Colour kWhite = 0xFFFFFF;

@@ -65,7 +65,6 @@ std::map<std::string, Picture> BacklogPictures() {
          << a.PixelAt(fx, fy) << " against " << b.PixelAt(fx, fy);
 }
 
-std::string At(int t, const std::string& action) { return std::to_string(t) + " " + action + "\n"; }
 std::string Xy(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
 // Lines appear whole instead of typed: quicker, but the text then reaches

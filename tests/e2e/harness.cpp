@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -307,6 +308,34 @@ vellum::Picture ReadScreenshot(const fs::path& path) {
   std::string error;
   if (!vellum::ReadPng(path, p, &error)) throw std::runtime_error(error);
   return p;
+}
+
+std::string At(int t, const std::string& action) { return std::to_string(t) + " " + action + "\n"; }
+
+std::string DumpLine(const Game& game, int t, const std::string& name) {
+  return At(t, "dump " + game.File(name + ".json").string());
+}
+
+std::string ShotLine(const Game& game, int t, const std::string& name) {
+  return At(t, "screenshot " + game.File(name + ".png").string());
+}
+
+Json Dump(const Game& game, const std::string& name) { return ReadDump(game.File(name + ".json")); }
+
+int64_t V(const Json& dump, int index) {
+  const Json& cells = dump["V"];
+  return cells.Has(std::to_string(index)) ? cells[std::to_string(index)].Int() : 0;
+}
+
+vellum::Rect Extent(const vellum::Picture& p, vellum::Colour c) {
+  int x0 = p.Width(), y0 = p.Height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < p.Height(); ++y)
+    for (int x = 0; x < p.Width(); ++x)
+      if (p.PixelAt(x, y) == c) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  return x1 < 0 ? vellum::Rect{} : vellum::Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 }  // namespace e2e

@@ -110,6 +110,20 @@ Json ReadDump(const fs::path& path);
 
 vellum::Picture ReadScreenshot(const fs::path& path);
 
+// Input-script lines: `action` at time t; a dump or a screenshot of the
+// picture area into the game folder under `name` (.json, .png).
+std::string At(int t, const std::string& action);
+std::string DumpLine(const Game& game, int t, const std::string& name);
+std::string ShotLine(const Game& game, int t, const std::string& name);
+// The dump written by DumpLine under `name`.
+Json Dump(const Game& game, const std::string& name);
+// Value variable `index` of a dump (0 when the dump leaves it out).
+int64_t V(const Json& dump, int index);
+// The in-window boxes' and dialogs' caption bar.
+inline constexpr vellum::Colour kTitleBar = 0xA65400;
+// The smallest rectangle holding every pixel of colour `c` (empty: none).
+vellum::Rect Extent(const vellum::Picture& p, vellum::Colour c);
+
 // A picture of one colour.
 vellum::Picture SolidPicture(int width, int height, vellum::Colour colour);
 // A choice button sheet: colour on the left half, a full mask on the right.

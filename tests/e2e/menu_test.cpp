@@ -19,8 +19,6 @@ using vellum::Picture;
 using vellum::Rect;
 using Scripts = std::map<std::string, std::string>;
 
-std::string At(int t, const std::string& action) { return std::to_string(t) + " " + action + "\n"; }
-
 // Two pages that wait for a click, the menu level and saving set first.
 Scripts Pages(int s000, int s028) {
   return {{"main", "!S000=" + std::to_string(s000) + "\n!S028=" + std::to_string(s028) +
@@ -34,7 +32,6 @@ std::string ClickButton(int t, int i) {
   return At(t, "wclick " + std::to_string(4 + 48 * i + 24) + " 10");
 }
 
-constexpr Colour kTitleBar = 0xA65400;
 
 // The darkest and the brightest grey level inside a rectangle (the strip
 // and its captions are all greys).
@@ -47,17 +44,6 @@ std::pair<int, int> GreyRange(const Picture& p, const Rect& r) {
       brightest = std::max(brightest, g);
     }
   return {darkest, brightest};
-}
-
-Rect Extent(const Picture& p, Colour c) {
-  int x0 = p.Width(), y0 = p.Height(), x1 = -1, y1 = -1;
-  for (int y = 0; y < p.Height(); ++y)
-    for (int x = 0; x < p.Width(); ++x)
-      if (p.PixelAt(x, y) == c) {
-        x0 = std::min(x0, x), x1 = std::max(x1, x);
-        y0 = std::min(y0, y), y1 = std::max(y1, y);
-      }
-  return x1 < 0 ? Rect{} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 TEST(MenuStrip, ButtonsLookEnabledOrDisabledAsTheMenuLevelSays) {

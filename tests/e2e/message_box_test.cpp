@@ -17,21 +17,8 @@ using vellum::Picture;
 using vellum::Rect;
 using Scripts = std::map<std::string, std::string>;
 
-constexpr Colour kTitleBar = 0xA65400;  // the box's caption bar, 0xBBGGRR
 constexpr Colour kButtonFace = 0xE1E1E1;
 constexpr Colour kBoxFace = 0xF0F0F0;
-
-// The smallest rectangle holding every pixel of colour `c` (empty: none).
-Rect Extent(const Picture& p, Colour c) {
-  int x0 = p.Width(), y0 = p.Height(), x1 = -1, y1 = -1;
-  for (int y = 0; y < p.Height(); ++y)
-    for (int x = 0; x < p.Width(); ++x)
-      if (p.PixelAt(x, y) == c) {
-        x0 = std::min(x0, x), x1 = std::max(x1, x);
-        y0 = std::min(y0, y), y1 = std::max(y1, y);
-      }
-  return x1 < 0 ? Rect{} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
 
 // The buttons of a box, left to right: runs of the button face on the row
 // through their middle (the rows where most of the box is button face).
@@ -59,8 +46,6 @@ std::vector<Rect> Buttons(const Picture& window) {
   }
   return out;
 }
-
-std::string At(int t, const std::string& action) { return std::to_string(t) + " " + action + "\n"; }
 
 // A page that waits for a click at its end.
 const Scripts kPage{{"main", "ことばを一つ\n\\\nつぎのページ\n\\\n"}};

@@ -41,7 +41,6 @@ struct Point {
 constexpr Point kSkip{750, 530}, kAuto{700, 460}, kQuickSave{690, 555}, kQuickLoad{750, 555},
     kVoice{700, 480};
 
-std::string At(int t, const std::string& action) { return std::to_string(t) + " " + action + "\n"; }
 std::string Click(int t, Point p, const std::string& button = "left") {
   return At(t, "click " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + button);
 }

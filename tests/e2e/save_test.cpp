@@ -17,19 +17,6 @@ namespace {
 
 using Scripts = std::map<std::string, std::string>;
 
-std::string DumpLine(const Game& game, int t, const std::string& name) {
-  return std::to_string(t) + " dump " + game.File(name + ".json").string() + "\n";
-}
-std::string ShotLine(const Game& game, int t, const std::string& name) {
-  return std::to_string(t) + " screenshot " + game.File(name + ".png").string() + "\n";
-}
-Json Dump(const Game& game, const std::string& name) { return ReadDump(game.File(name + ".json")); }
-
-int64_t V(const Json& dump, int index) {
-  const Json& cells = dump["V"];
-  return cells.Has(std::to_string(index)) ? cells[std::to_string(index)].Int() : 0;
-}
-
 // The quick-load button of the panel, then "はい" on the prompt. The load
 // (its notice, then the scene's transition) holds input for about 1.5 s.
 std::string QuickLoad(int t) {

@@ -36,11 +36,6 @@ std::vector<Json> DumpsAt(Game& game, const std::vector<int>& times) {
 
 Json FinalDump(Game& game, int time = 2000) { return DumpsAt(game, {time})[0]; }
 
-int64_t V(const Json& dump, int index) {
-  const Json& cells = dump["V"];
-  return cells.Has(std::to_string(index)) ? cells[std::to_string(index)].Int() : 0;
-}
-
 std::string Row(const Json& dump, size_t row) { return dump["page"][row].string; }
 
 TEST(ScriptText, PercentWaitsCountTimerTicks) {

@@ -149,12 +149,6 @@ std::vector<Stretch> Stretches(const Samples& mix) {
   return out;
 }
 
-std::string DumpLine(const Game& game, int t, const std::string& name) {
-  return std::to_string(t) + " dump " + game.File(name + ".json").string() + "\n";
-}
-
-Json Dump(const Game& game, const std::string& name) { return ReadDump(game.File(name + ".json")); }
-
 void ExpectChannel(const Json& dump, int channel, const std::string& name, bool playing,
                    bool looping, int volume) {
   const Json& c = dump["channels"][size_t(channel)];

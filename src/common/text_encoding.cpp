@@ -60,6 +60,8 @@ std::string Cp932ToUtf8Lossy(std::string_view cp932) {
   return *Convert("UTF-8", "CP932", cp932, true, "\xEF\xBF\xBD");
 }
 
+std::string Cp932Text(std::string_view utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
+
 std::string_view Cp932Prefix(std::string_view s, size_t maxBytes) {
   size_t n = 0;
   while (n < s.size()) {

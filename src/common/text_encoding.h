@@ -14,6 +14,9 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
 // For display only: bytes that do not convert become U+FFFD.
 std::string Cp932ToUtf8Lossy(std::string_view cp932);
+// The program's own texts (written in UTF-8 in the source) as the game's
+// CP932; empty for a text that has no CP932 form.
+std::string Cp932Text(std::string_view utf8);
 
 // The engine's character rule: a byte in 0x20..0x7E is one byte, any other
 // byte starts a two-byte character.

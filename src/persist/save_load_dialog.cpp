@@ -18,8 +18,6 @@ namespace L = slot_layout;
 
 namespace {
 
-std::string Cp932(std::string_view utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
-
 // Text of a header field: from `from` up to the first zero or `to`.
 std::string HeaderText(const uint8_t* header, size_t from, size_t to) {
   return std::string(FieldText(header + from, to - from));
@@ -82,7 +80,7 @@ void SaveLoadDialog::Show(bool saveMode) {
       row.detail = HeaderText(header.data(), 20, L::kHeaderTextEnd);
       row.comment = HeaderText(header.data(), L::kComment, 128);
     } else {
-      row.date = Cp932(" 未登録");
+      row.date = Cp932Text(" 未登録");
       row.detail = " ";
       row.comment = " ";
     }
@@ -171,7 +169,7 @@ void SaveLoadDialog::DeleteSelected() {
   std::error_code ec;
   std::filesystem::remove(engine_.SaveSlots().SlotFile(row.slot), ec);
   row.registered = false;
-  row.date = Cp932(" 未登録");
+  row.date = Cp932Text(" 未登録");
   row.detail.clear();
   row.comment.clear();
 }

@@ -338,7 +338,7 @@ bool SaveSlots::WriteSlot(int n, bool silent, std::optional<std::string_view> co
     return false;
   }
   e.SystemData().Sync();
-  if (!silent) e.SystemMenu().ShowNotice(Utf8ToCp932("セーブしました").value_or(""), 500);
+  if (!silent) e.SystemMenu().ShowNotice(Cp932Text("セーブしました"), 500);
   run.Busy = false;
   if (n <= 60) {
     e.Settings().lastSaveSlot = n;
@@ -400,7 +400,7 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
   e.SystemData().Sync();
   e.Sound().PlayMusic(0);
   if (n <= 20) e.Sound().PlaySound("SSE06");
-  if (!silent) e.SystemMenu().ShowNotice(Utf8ToCp932("ロードします").value_or(""), 300);
+  if (!silent) e.SystemMenu().ShowNotice(Cp932Text("ロードします"), 300);
   Restore(*contents);
   run.Busy = false;
   e.SystemMenu().UpdateMenuBar();
@@ -459,7 +459,7 @@ void SaveSlots::Restore(const SlotContents& c) {
   in.RestoreLineBuffer(c.lineBuffer);
   auto table = vars.NameTable();
   std::copy(c.nameTable.begin(), c.nameTable.end(), table.begin());
-  vars.SetS(6, vars.Name(0) == Utf8ToCp932("真城").value_or("") ? 0 : 1);
+  vars.SetS(6, vars.Name(0) == Cp932Text("真城") ? 0 : 1);
 
   std::copy(c.pageChars.begin(), c.pageChars.end(), window.Page().Chars().begin());
   std::copy(c.pageAttrs.begin(), c.pageAttrs.end(), window.Page().Attributes().begin());

@@ -538,7 +538,7 @@ void CommandSet::SetName() {
   engine_.SystemMenu().CancelSkipAndAuto(false);
   engine_.SystemMenu().OpenNameEntry();
   // S006 tells the default names (真城 航一) from names of the player's own.
-  const bool defaults = Utf8ToCp932("真城") == vars.Name(0) && Utf8ToCp932("航一") == vars.Name(1);
+  const bool defaults = vars.Name(0) == Cp932Text("真城") && vars.Name(1) == Cp932Text("航一");
   vars.SetS(6, defaults ? 0 : 1);
   run.Busy = false;
 }

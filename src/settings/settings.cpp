@@ -5,18 +5,13 @@
 #include "common/text_encoding.h"
 
 namespace vellum {
-namespace {
-
-// The defaults are Japanese text; the engine keeps text as CP932.
-std::string Cp932(std::string_view utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
-
-}  // namespace
 
 Settings Settings::Defaults() {
+  // The defaults are Japanese text; the engine keeps text as CP932.
   Settings s;
-  s.fontName = Cp932("ＭＳ 明朝");
-  s.names = {Cp932("真城"),   Cp932("航一"),   Cp932("真城"), Cp932("槙野"),
-             Cp932("沙耶香"), Cp932("沙耶香"), Cp932("俺")};
+  s.fontName = Cp932Text("ＭＳ 明朝");
+  s.names = {Cp932Text("真城"),   Cp932Text("航一"),   Cp932Text("真城"), Cp932Text("槙野"),
+             Cp932Text("沙耶香"), Cp932Text("沙耶香"), Cp932Text("俺")};
   return s;
 }
 

@@ -48,10 +48,6 @@ class NoFace final : public GlyphRasteriser {
   bool Rasterise(char32_t, int, bool, bool, GreyGlyph&) override { return false; }
 };
 
-GlyphSettings GlyphSettingsOf(const Settings& settings) {
-  return {settings.fontSize, settings.fontBold != 0, settings.fontAA == 0};
-}
-
 std::string DirWithSeparator(const std::filesystem::path& dir) {
   std::string s = std::filesystem::absolute(dir).lexically_normal().string();
   if (s.empty() || s.back() != '/') s += '/';

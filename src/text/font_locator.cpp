@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -130,6 +131,26 @@ FontLocator::FontLocator(const std::vector<std::filesystem::path>& files)
 }
 
 FontLocator::~FontLocator() = default;
+
+std::vector<std::string> FontLocator::FamilyNames() const {
+  std::vector<std::string> names;
+  if (!impl_->config) return names;
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(impl_->config.get(), pattern.get(), objects);
+  FcObjectSetDestroy(objects);
+  if (!fonts) return names;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k) {
+      std::string name(reinterpret_cast<const char*>(family));
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
+  }
+  FcFontSetDestroy(fonts);
+  return names;
+}
 
 std::string FamilyForFaceName(std::string_view cp932Name) {
   // The original's faces and their IPA counterparts (names in CP932).

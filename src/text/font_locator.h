@@ -51,6 +51,10 @@ class FontLocator {
   // back to. Nullopt with `error` set when no installed face covers Japanese.
   std::optional<ResolvedFont> Resolve(std::string_view cp932Name, std::string* error) const;
 
+  // Every family name of the installed outline faces (UTF-8), English and
+  // localised alike, in fontconfig's order, each once.
+  std::vector<std::string> FamilyNames() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

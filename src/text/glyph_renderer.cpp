@@ -4,9 +4,15 @@
 #include <cstring>
 
 #include "common/text_encoding.h"
+#include "settings/settings.h"
 #include "text/font_locator.h"
 
 namespace vellum {
+
+GlyphSettings GlyphSettingsOf(const Settings& settings) {
+  return {settings.fontSize, settings.fontBold != 0, settings.fontAA == 0};
+}
+
 namespace {
 
 // Rows at or below this screen row are never written: the line below the

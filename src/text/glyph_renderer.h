@@ -18,6 +18,7 @@
 namespace vellum {
 
 class FontLocator;
+struct Settings;
 
 inline constexpr int kSmallCellWidth = 24;
 inline constexpr int kSmallCellHeight = 28;
@@ -51,6 +52,8 @@ struct GlyphSettings {
   bool bold = false;        // FONTBOLD non-zero
   bool antiAliased = true;  // FONTAA = 0
 };
+// The glyph settings the stored settings give.
+GlyphSettings GlyphSettingsOf(const Settings& settings);
 
 class GlyphRenderer {
  public:

@@ -18,12 +18,17 @@
 #include "modes/cg_viewer.h"
 #include "persist/save_load_dialog.h"
 #include "ui/imgui/window_ui.h"
+#include "ui/name_entry.h"
 #include "ui/quick_buttons.h"
+#include "ui/settings_dialog.h"
 
 namespace vellum {
 
 SystemMenu::SystemMenu(Engine& engine)
-    : engine_(engine), layer_(std::make_unique<WindowUi>(engine)) {
+    : engine_(engine),
+      settingsDialog_(std::make_unique<vellum::SettingsDialog>(engine)),
+      nameEntry_(std::make_unique<vellum::NameEntry>(engine)),
+      layer_(std::make_unique<WindowUi>(engine)) {
   engine_.Platform().SetWindowLayer(layer_.get());
 }
 
@@ -55,14 +60,16 @@ void SystemMenu::MenuButton(int button) {
       else ShowPopup(PopupMenu::Text, kTextPopupX, kPopupY);
       break;
     case MenuBarState::kSettings:
-      // The settings dialog itself is not there yet.
       CancelSkipAndAuto(true);
       engine_.Sound().PlaySound("SSE07");
+      settingsDialog_->Open();
       break;
     default:
       break;
   }
 }
+
+void SystemMenu::OpenNameEntry() { nameEntry_->Open(); }
 
 void SystemMenu::AutoSliderMoved(int position) {
   position = std::clamp(position, 1, 10);
@@ -468,7 +475,10 @@ void SystemMenu::WriteDump(JsonWriter& json) const {
   }
   const vellum::SaveLoadDialog& dialog = engine_.SaveLoadDialog();
   json.Key("dialog");
-  json.String(dialog.IsOpen() ? (dialog.SaveMode() ? "save" : "load") : "");
+  if (dialog.IsOpen()) json.String(dialog.SaveMode() ? "save" : "load");
+  else if (settingsDialog_->IsOpen()) json.String("settings");
+  else if (nameEntry_->IsOpen()) json.String("name");
+  else json.String("");
 }
 
 }  // namespace vellum

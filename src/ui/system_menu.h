@@ -15,6 +15,8 @@ namespace vellum {
 class Blender;
 class Engine;
 class JsonWriter;
+class NameEntry;
+class SettingsDialog;
 class WindowLayer;
 
 // Which parts of the menu bar take input. Buttons in the bar's order:
@@ -96,8 +98,13 @@ class SystemMenu {
   void UpdateMenuBar();
   const MenuBarState& MenuBar() const { return menuBar_; }
 
-  // The name-entry dialog, modal (arrives with the dialog).
-  void OpenNameEntry() {}
+  // The name-entry dialog, modal.
+  void OpenNameEntry();
+  // The dialogs of the strip's 設定 button and of the name entry.
+  vellum::SettingsDialog& SettingsDialog() { return *settingsDialog_; }
+  const vellum::SettingsDialog& SettingsDialog() const { return *settingsDialog_; }
+  vellum::NameEntry& NameEntry() { return *nameEntry_; }
+  const vellum::NameEntry& NameEntry() const { return *nameEntry_; }
 
   // Whether the pointer rests on "はい" of the open prompt.
   bool YesHighlighted() const { return yesHighlighted_; }
@@ -111,6 +118,8 @@ class SystemMenu {
   MenuBarState menuBar_;
   PopupMenu popup_ = PopupMenu::None;
   int popupX_ = 0, popupY_ = 0;
+  std::unique_ptr<vellum::SettingsDialog> settingsDialog_;
+  std::unique_ptr<vellum::NameEntry> nameEntry_;
   std::unique_ptr<WindowLayer> layer_;
   // The prompt as drawn and the picture it covers, both 800 × 88 at y 150;
   // empty while no prompt is up.

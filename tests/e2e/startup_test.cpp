@@ -254,7 +254,7 @@ TEST(Startup, StartValuesAndSettingsReachTheVariables) {
 namespace e2e {
 namespace {
 
-TEST(Startup, FullScreenThatCannotBeHadStaysInTheWindow) {
+TEST(Startup, TheStoredScreenModeIsTakenAtTheStart) {
   for (const char* mode : {"1", "2"}) {
     Game game;
     WriteText(game.Config(), std::string("[FARSTEAD]\nSMode=") + mode + "\n");
@@ -262,10 +262,10 @@ TEST(Startup, FullScreenThatCannotBeHadStaysInTheWindow) {
                         "100 wscreenshot " + game.File("w.png").string() + "\n"
                         "200 quit\n").exitCode, 0);
     Json d = ReadDump(game.File("d.json"));
-    EXPECT_FALSE(d["FullScreenActive"].boolean) << mode;
-    // Exclusive full screen falls back to the framed window (menu strip
-    // and all); the borderless window has no strip.
-    EXPECT_EQ(ReadScreenshot(game.File("w.png")).Height(), mode[0] == '1' ? 624 : 600) << mode;
+    // Full screen counts as such; the borderless window does not. Neither
+    // has the framed window's strip above the picture.
+    EXPECT_EQ(d["FullScreenActive"].boolean, mode[0] == '1') << mode;
+    EXPECT_EQ(ReadScreenshot(game.File("w.png")).Height(), 600) << mode;
   }
 }
 

@@ -236,9 +236,8 @@ bool HeadlessPlatform::PlaceWindow(int x, int y) {
 }
 
 bool HeadlessPlatform::SetDisplayMode(DisplayMode mode) {
-  // There is no display to switch: exclusive full screen is never offered,
-  // so the game stays in its window, as on hardware without the mode.
-  if (mode == DisplayMode::FullScreen) return false;
+  // The display offers every mode: full screen shows the picture at the
+  // top of an 800 × 600 screen, as a display switched to that mode would.
   mode_ = mode;
   return true;
 }

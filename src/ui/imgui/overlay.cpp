@@ -260,7 +260,10 @@ struct Overlay::Impl {
   }
 
   // Feeds queued input until a button would change twice; a key takes a
-  // frame of its own (pressed in one frame, released in the next).
+  // frame of its own (pressed in one frame, released in the next). A button
+  // never changes in the frame the pointer moved in: widgets see the pointer
+  // hover for a frame first, as they do under a real mouse (tabs and other
+  // overlapping items take a press only where the pointer already was).
   void TakeInput(WindowLayer* layer) {
     ImGuiIO& io = ImGui::GetIO();
     frameKey = Key::None;
@@ -270,6 +273,7 @@ struct Overlay::Impl {
       return;  // the release is this frame's input
     }
     bool changed[5] = {};
+    bool moved = false;
     while (!pointer.empty()) {
       PointerEvent& e = pointer.front();
       if (e.kind == PointerEvent::KeyTap) {
@@ -288,7 +292,13 @@ struct Overlay::Impl {
         pointer.pop_front();
         continue;
       }
+      const ImVec2 at(float(e.x), float(e.y));
       if (e.kind == PointerEvent::Button) {
+        if (moved) break;
+        if (at.x != io.MousePos.x || at.y != io.MousePos.y) {
+          io.MousePos = at;
+          break;
+        }
         int b = ImGuiButtonIndex(e.button);
         if (b >= 0) {
           if (changed[b]) break;
@@ -296,7 +306,8 @@ struct Overlay::Impl {
           io.MouseDown[b] = e.down;
         }
       }
-      io.MousePos = ImVec2(float(e.x), float(e.y));
+      if (at.x != io.MousePos.x || at.y != io.MousePos.y) moved = true;
+      io.MousePos = at;
       pointer.pop_front();
     }
   }

@@ -70,9 +70,8 @@ void WindowUi::SyncCommentBox() {
   comment_[n] = '\0';
 }
 
-void WindowUi::KeyDown(Key key) {
+void WindowUi::SlotDialogKey(Key key) {
   SaveLoadDialog& dialog = engine_.SaveLoadDialog();
-  if (!dialog.IsOpen()) return;
   if (key == Key::Escape) {
     dialog.RequestClose();
     return;
@@ -97,13 +96,12 @@ void WindowUi::KeyDown(Key key) {
   }
 }
 
-void WindowUi::TypeText(const std::string& utf8) {
+void WindowUi::SlotDialogText(const std::string& utf8) {
   if (commentActive_) {
     ImGui::GetIO().AddInputCharactersUTF8(utf8.c_str());
     return;
   }
   SaveLoadDialog& dialog = engine_.SaveLoadDialog();
-  if (!dialog.IsOpen()) return;
   const std::optional<std::string> typed = Utf8ToCp932(utf8);
   if (!typed) return;  // a character the game's text cannot hold
   std::string text = dialog.Details().comment + *typed;

@@ -9,6 +9,8 @@
 #include "persist/save_load_dialog.h"
 #include "shell/engine.h"
 #include "ui/imgui/overlay.h"
+#include "ui/name_entry.h"
+#include "ui/settings_dialog.h"
 #include "ui/system_menu.h"
 
 namespace vellum {
@@ -76,7 +78,23 @@ constexpr ImGuiWindowFlags kPlainWindow = ImGuiWindowFlags_NoDecoration | ImGuiW
 
 bool WindowUi::PopupOpen() const { return engine_.SystemMenu().OpenPopup() != PopupMenu::None; }
 
-bool WindowUi::ModalOpen() const { return engine_.SaveLoadDialog().IsOpen(); }
+bool WindowUi::ModalOpen() const {
+  const SystemMenu& menu = engine_.SystemMenu();
+  return engine_.SaveLoadDialog().IsOpen() || menu.SettingsDialog().IsOpen() || menu.NameEntry().IsOpen();
+}
+
+void WindowUi::KeyDown(Key key) {
+  SystemMenu& menu = engine_.SystemMenu();
+  if (engine_.SaveLoadDialog().IsOpen()) SlotDialogKey(key);
+  else if (menu.SettingsDialog().IsOpen() && key == Key::Escape) menu.SettingsDialog().RequestClose();
+  else if (menu.NameEntry().IsOpen()) NameEntryKey(key);
+}
+
+void WindowUi::TypeText(const std::string& utf8) {
+  if (engine_.SaveLoadDialog().IsOpen()) SlotDialogText(utf8);
+  // Elsewhere text goes to the edit box that has the keyboard, if any.
+  else if (ModalOpen()) ImGui::GetIO().AddInputCharactersUTF8(utf8.c_str());
+}
 
 const std::string& WindowUi::Utf8(const std::string& cp932) {
   auto it = utf8_.find(cp932);
@@ -90,7 +108,9 @@ void WindowUi::Prepare(Overlay& overlay) {
   for (const char* caption : kButtonCaptions) overlay.NeedGlyphs(caption);
   SystemMenu& menu = engine_.SystemMenu();
   for (const ItemSpec& item : PopupItems(menu, menu.OpenPopup())) overlay.NeedGlyphs(item.caption);
-  if (ModalOpen()) PrepareSlotDialog(overlay);
+  if (engine_.SaveLoadDialog().IsOpen()) PrepareSlotDialog(overlay);
+  if (menu.SettingsDialog().IsOpen()) PrepareSettingsDialog(overlay);
+  if (menu.NameEntry().IsOpen()) PrepareNameEntry(overlay);
 }
 
 void WindowUi::Draw(const LayerFrame& frame) {
@@ -100,7 +120,12 @@ void WindowUi::Draw(const LayerFrame& frame) {
   // open menu takes every click, the strip's included.
   DrawStrip(frame, frame.inputBlocked || dialog || popup);
   if (popup) DrawPopup(frame, frame.inputBlocked || dialog);
-  if (dialog) DrawSlotDialog(frame);
+  if (engine_.SaveLoadDialog().IsOpen()) DrawSlotDialog(frame);
+  SystemMenu& menu = engine_.SystemMenu();
+  if (menu.SettingsDialog().IsOpen()) DrawSettingsDialog(frame);
+  else settingsShown_ = false;
+  if (menu.NameEntry().IsOpen()) DrawNameEntry(frame);
+  else nameEntryShown_ = false;
 }
 
 void WindowUi::AfterFrame() {

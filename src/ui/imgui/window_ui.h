@@ -32,6 +32,15 @@ class WindowUi : public WindowLayer {
   void DrawPopup(const LayerFrame& frame, bool blocked);
   void DrawSlotDialog(const LayerFrame& frame);
   void PrepareSlotDialog(Overlay& overlay);
+  void SlotDialogKey(Key key);
+  void SlotDialogText(const std::string& utf8);
+  void DrawSettingsDialog(const LayerFrame& frame);
+  void PrepareSettingsDialog(Overlay& overlay);
+  void DrawNameEntry(const LayerFrame& frame);
+  void PrepareNameEntry(Overlay& overlay);
+  void NameEntryKey(Key key);
+  // The name fields' UTF-8 texts, reloaded from the dialog unless edited.
+  void SyncNameFields();
   // The dialog's rows, details and comment box as ImGui shows them.
   void SyncCommentBox();
   // CP932 game text as UTF-8, remembered (the dialog shows the same texts
@@ -48,6 +57,16 @@ class WindowUi : public WindowLayer {
   std::string commentSource_;
   bool commentActive_ = false;
   bool scrollToSelection_ = false;
+  // The name fields (surname, given name), as the comment box.
+  char nameFields_[2][64] = {};
+  std::string nameSources_[2];
+  int nameFieldActive_ = -1;
+  // The next frame puts the keyboard in the surname field, its text selected.
+  bool focusSurname_ = false;
+  bool nameEntryShown_ = false;
+  // The settings tab to select in the next frame (-1: leave it).
+  int selectTab_ = -1;
+  bool settingsShown_ = false;
 };
 
 }  // namespace vellum

@@ -1,0 +1,155 @@
+// The name entry's window: 372 × 96 with the controls where the original
+// form had them, no close box (only ＯＫ closes it). Its workings are
+// NameEntry's; this shows the fields and keeps each within its 8 bytes as
+// the player types.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/text_encoding.h"
+#include "shell/engine.h"
+#include "ui/imgui/overlay.h"
+#include "ui/imgui/window_ui.h"
+#include "ui/name_entry.h"
+#include "ui/system_menu.h"
+
+namespace vellum {
+namespace {
+
+constexpr float kDialogWidth = 372, kDialogHeight = 96;
+constexpr const char* kPrompt = "主人公の名前を入力してください（全角での最大文字数）";
+constexpr const char* kSurnameLabel = "苗字(4)";
+constexpr const char* kGivenNameLabel = "名(4)";
+constexpr const char* kDefaultButton = "デフォルト";
+constexpr const char* kOkButton = "ＯＫ";
+
+void At(ImVec2 origin, float x, float y) {
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + x, origin.y + y));
+}
+
+void CopyInto(char (&field)[64], const std::string& utf8) {
+  const size_t n = std::min(utf8.size(), sizeof field - 1);
+  std::memcpy(field, utf8.data(), n);
+  field[n] = '\0';
+}
+
+// Every edit: the field's text as the game can hold it, cut to 8 bytes on
+// a character boundary. A character with no CP932 form is taken back out.
+struct FieldEdit {
+  NameEntry* entry;
+  int field;  // 0 surname, 1 given name
+  std::string* source;
+};
+
+int OnFieldEdit(ImGuiInputTextCallbackData* data) {
+  auto* edit = static_cast<FieldEdit*>(data->UserData);
+  const std::string typed(data->Buf, size_t(data->BufTextLen));
+  std::optional<std::string> cp932 = Utf8ToCp932(typed);
+  std::string kept = cp932 ? std::string(Cp932Prefix(*cp932, NameEntry::kFieldBytes))
+                           : (edit->field == 0 ? edit->entry->Surname() : edit->entry->GivenName());
+  if (edit->field == 0) edit->entry->SetSurname(kept);
+  else edit->entry->SetGivenName(kept);
+  *edit->source = edit->field == 0 ? edit->entry->Surname() : edit->entry->GivenName();
+  const std::string utf8 = Cp932ToUtf8Lossy(*edit->source);
+  if (utf8 != typed) {
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, utf8.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WindowUi::SyncNameFields() {
+  const NameEntry& entry = engine_.SystemMenu().NameEntry();
+  const std::string* texts[2] = {&entry.Surname(), &entry.GivenName()};
+  for (int i = 0; i < 2; ++i) {
+    // Never under the player's fingers.
+    if (*texts[i] == nameSources_[i] || nameFieldActive_ == i) continue;
+    nameSources_[i] = *texts[i];
+    CopyInto(nameFields_[i], Cp932ToUtf8Lossy(*texts[i]));
+  }
+}
+
+void WindowUi::PrepareNameEntry(Overlay& overlay) {
+  for (const char* text : {kPrompt, kSurnameLabel, kGivenNameLabel, kDefaultButton, kOkButton,
+                           "名前の変更"})
+    overlay.NeedGlyphs(text);
+  SyncNameFields();
+  for (const char* field : nameFields_) overlay.NeedGlyphs(field);
+}
+
+void WindowUi::NameEntryKey(Key key) {
+  // Enter accepts from anywhere in the dialog; there is no way to cancel.
+  if (key == Key::Enter) engine_.SystemMenu().NameEntry().Accept();
+}
+
+void WindowUi::DrawNameEntry(const LayerFrame& frame) {
+  NameEntry& entry = engine_.SystemMenu().NameEntry();
+  if (!nameEntryShown_) {
+    nameEntryShown_ = true;
+    focusSurname_ = true;
+    nameFieldActive_ = -1;
+    nameSources_[0] = nameSources_[1] = std::string(1, '\xFF');  // reload both
+    SyncNameFields();
+  }
+  const float height = kDialogHeight + ImGui::GetFrameHeight();
+  const ImVec2 pos(std::max(0.0f, std::floor((float(frame.width) - kDialogWidth) / 2)),
+                   std::max(0.0f, std::floor((float(frame.height) - height) / 2)));
+  ImGui::SetNextWindowPos(pos);
+  ImGui::SetNextWindowSize(ImVec2(kDialogWidth, height));
+  if (!frame.inputBlocked) ImGui::SetNextWindowFocus();
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+  if (frame.inputBlocked) flags |= ImGuiWindowFlags_NoInputs;
+  ImGui::Begin("名前の変更###name-entry", nullptr, flags);
+  ImGui::PopStyleColor();
+  if (frame.stripFont) ImGui::PushFont(frame.stripFont);
+  const ImVec2 origin(pos.x, pos.y + ImGui::GetFrameHeight());
+
+  At(origin, 8, 8);
+  ImGui::TextUnformatted(kPrompt);
+  At(origin, 8, 32);
+  ImGui::TextUnformatted(kSurnameLabel);
+  At(origin, 88, 32);
+  ImGui::TextUnformatted(kGivenNameLabel);
+
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(3, 3));
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(255, 255, 255, 255));
+  int active = -1;
+  const float fieldX[2] = {8, 88};
+  for (int i = 0; i < 2; ++i) {
+    At(origin, fieldX[i], 56);
+    ImGui::SetNextItemWidth(57);
+    if (i == 0 && focusSurname_) {
+      // The surname has the keyboard at first, its text selected: typing
+      // replaces it.
+      ImGui::SetKeyboardFocusHere();
+      focusSurname_ = false;
+    }
+    FieldEdit edit{&entry, i, &nameSources_[i]};
+    ImGui::PushID(i);
+    ImGui::InputText("##name", nameFields_[i], sizeof nameFields_[i],
+                     ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_CallbackEdit,
+                     OnFieldEdit, &edit);
+    if (ImGui::IsItemActive()) active = i;
+    ImGui::PopID();
+  }
+  nameFieldActive_ = active;
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar();
+
+  At(origin, 176, 56);
+  if (ImGui::Button(kDefaultButton, ImVec2(75, 25))) Later([&entry] { entry.PutDefaults(); });
+  At(origin, 264, 40);
+  if (ImGui::Button(kOkButton, ImVec2(97, 41))) Later([&entry] { entry.Accept(); });
+
+  if (frame.stripFont) ImGui::PopFont();
+  ImGui::End();
+}
+
+}  // namespace vellum

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   clang libclang-rt-dev
   libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libpng-dev zlib1g-dev
-  libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
+  libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
   libgsm1-dev libmpg123-dev
   libimgui-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

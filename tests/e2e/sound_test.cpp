@@ -224,6 +224,30 @@ TEST(Sound, MusicLoopsFromItsLoopStartAndTheSameTrackGoesOn) {
   }
 }
 
+// The settings dialog's music switch (strip 設定, tab 音設定, check box BGM).
+TEST(Sound, TheMusicSwitchStopsTheMusicAndBringsBackTheTrackLastAsked) {
+  Game game(Scripts{{"main", "*music 1\n!S000=0\nいち\n\\\n*music 2\nに\n\\\n"}});
+  game.AddEntries("vg_bgm.vlm", {{"M01", Music(800, 300)}, {"M02", Music(800, 300)}});
+  const std::string soundTab = "wclick 305 169",
+                    musicBox = "wclick 229 213", close = "wclick 554 463";
+  RunResult r = game.Play(At(1000, "wclick 220 10") + At(1100, soundTab) + At(1200, musicBox) +
+                          DumpLine(game, 1300, "off") + At(1400, close) + At(1600, "click 400 300") +
+                          DumpLine(game, 2000, "asked") + At(2100, "wclick 220 10") +
+                          At(2300, musicBox) + DumpLine(game, 2400, "on") + At(2500, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const struct {
+    const char* dump;
+    int asked, playing;
+  } cases[] = {{"off", 1, 0}, {"asked", 2, 0}, {"on", 2, 2}};
+  for (const auto& c : cases) {
+    const Json d = Dump(game, c.dump);
+    EXPECT_EQ(d["music"]["asked"].Int(), c.asked) << c.dump;
+    EXPECT_EQ(d["music"]["playing"].Int(), c.playing) << c.dump;
+    EXPECT_EQ(d["channels"][3]["playing"].boolean, c.playing != 0) << c.dump;
+  }
+  EXPECT_NE(ReadText(game.Config()).find("BGM_ENA=1\n"), std::string::npos);
+}
+
 TEST(Sound, AFadeReachesSilenceAndStopsTheMusic) {
   Bytes music = Music(800, 300);
   // The fade starts at t = 360; 100 hundredths of a decibel a tick fall

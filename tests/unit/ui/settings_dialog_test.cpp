@@ -1,0 +1,107 @@
+#include "ui/settings_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/text_encoding.h"
+#include "support/engine_fixture.h"
+#include "text/font_locator.h"
+#include "text/glyph_renderer.h"
+#include "ui/system_menu.h"
+
+namespace vellum {
+namespace {
+
+using testing_support::EngineFixture;
+using testing_support::FixtureOptions;
+
+const std::string kIpaMincho = "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf";
+const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TEST(SettingsDialogFonts, OnlyJapaneseNamesWithoutTheVerticalMarkAreListed) {
+  const std::vector<std::string> names{"IPAMincho", "IPA明朝", "@ＭＳ 明朝", "DejaVu Sans",
+                                       "ＭＳ ゴシック", "Emoji 😀字"};
+  std::vector<std::string> listed;
+  for (const std::string& name : JapaneseFontNames(names)) listed.push_back(Cp932ToUtf8Lossy(name));
+  // The last has no CP932 form, so no setting could hold it.
+  EXPECT_EQ(listed, (std::vector<std::string>{"IPA明朝", "ＭＳ ゴシック"}));
+}
+
+TEST(SettingsDialogFonts, AFontSetupOfPlainAsciiNamesListsNothing) {
+  // Fontconfig setups of only the given files: their family names as the
+  // system would give them.
+  EXPECT_TRUE(JapaneseFontNames(FontLocator({kDejaVuSans}).FamilyNames()).empty());
+  const std::vector<std::string> ipa = JapaneseFontNames(FontLocator({kIpaMincho}).FamilyNames());
+  ASSERT_EQ(ipa.size(), 1u);
+  EXPECT_EQ(Cp932ToUtf8Lossy(ipa[0]), "IPA明朝");
+}
+
+struct SettingsDialogTest : ::testing::Test {
+  FixtureOptions Options() {
+    FixtureOptions options;
+    options.fontFiles = {kIpaMincho};
+    return options;
+  }
+  EngineFixture fixture{Options()};
+  Engine& engine = fixture.Engine();
+  SettingsDialog& dialog = engine.SystemMenu().SettingsDialog();
+  std::string SettingsFile() { return engine.Store().Serialise(); }
+};
+
+TEST_F(SettingsDialogTest, EachFontSizeStepRedoesTheGlyphSetAtOnceWithinTwelveToEighteen) {
+  dialog.Show();
+  for (const auto& [asked, size] : std::vector<std::pair<int, int>>{{17, 17}, {18, 18}, {19, 18},
+                                                                    {12, 12}, {3, 12}}) {
+    dialog.SetFontSize(asked);
+    EXPECT_EQ(engine.Glyphs().Settings().fontSize, size) << asked;
+    EXPECT_NE(SettingsFile().find("FONTSIZE=" + std::to_string(size) + "\n"), std::string::npos);
+  }
+  dialog.SetBold(true);
+  EXPECT_TRUE(engine.Glyphs().Settings().bold);
+  dialog.SetSmoothing(1);
+  EXPECT_FALSE(engine.Glyphs().Settings().antiAliased);
+}
+
+TEST_F(SettingsDialogTest, TextSpeedAndGraphicModeWaitForTheCloseWhileTheRestActsAtOnce) {
+  dialog.Show();
+  ASSERT_TRUE(engine.Run().TypingEnabled);
+  dialog.SetTextSpeed(1);
+  dialog.SetGraphicMode(1);
+  dialog.SetSeen(false);
+  dialog.SetCvThrough(true);
+  dialog.SetRightClick(3);
+  dialog.SetVoiceVolume(-5000);
+  EXPECT_TRUE(engine.Run().TypingEnabled);
+  EXPECT_EQ(engine.Settings().gMode, 0);
+  EXPECT_EQ(engine.Settings().seen, 0);
+  EXPECT_EQ(engine.Settings().cvThrough, 1);
+  EXPECT_EQ(engine.Settings().rightClickMode, 3);
+  EXPECT_EQ(engine.Settings().vol1, SettingsDialog::kVolumeMin);
+  for (const char* line : {"Delay=1", "GMode=1", "Seen=0", "CV_THROUGH=1", "RightClickMode=3",
+                           "Vol1=-3000"})
+    EXPECT_NE(SettingsFile().find(std::string(line) + "\n"), std::string::npos) << line;
+  dialog.ApplyAfterClose();
+  EXPECT_FALSE(engine.Run().TypingEnabled);
+  EXPECT_EQ(engine.Settings().gMode, 1);
+}
+
+TEST_F(SettingsDialogTest, ReopeningShowsWhatWasStoredAndThePageLastUsed) {
+  EXPECT_EQ(dialog.ActiveTab(), SettingsDialog::kTextTab);
+  dialog.Show();
+  dialog.SetScreenMode(1);
+  dialog.SetActiveTab(SettingsDialog::kSystemTab);
+  dialog.Show();
+  EXPECT_EQ(dialog.Controls().screenMode, 1);
+  EXPECT_EQ(dialog.ActiveTab(), SettingsDialog::kSystemTab);
+  // The face in use is the listed one selected.
+  ASSERT_EQ(dialog.FontNames().size(), 1u);
+  EXPECT_EQ(dialog.Controls().font, -1);  // "ＭＳ 明朝" is not an installed name
+  dialog.SetFont(0);
+  dialog.Show();
+  EXPECT_EQ(dialog.Controls().font, 0);
+}
+
+}  // namespace
+}  // namespace vellum

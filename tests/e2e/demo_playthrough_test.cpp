@@ -197,14 +197,19 @@ void PlayRoute(Route route) {
   Json title = p.PlayUntil(ChoiceUp, "the title's choice");
   EXPECT_EQ(title["ScriptName"].string, "main");
   EXPECT_EQ(Texts(title["choices"]), (std::vector<std::string>{"はじめから", "おわる"}));
-  // Skip started at the title of a first play stops at the story's first
-  // page, which was never read.
-  p.Key("Ctrl");
+  // A first play asks for the protagonist's name; the story calls him by it.
   p.Choose(title, 0);
+  Json naming = p.PlayUntil([](const Json& d) { return d["dialog"].string == "name"; },
+                            "the name entry", /*clicking=*/false);
+  EXPECT_TRUE(naming["Busy"].boolean);
+  p.Key("Enter");
+  // Skip started then stops at the story's first page, which was never read.
+  p.Key("Ctrl");
   Json unread = p.PlayUntil(PageWaits, "the first page", /*clicking=*/false);
   EXPECT_EQ(unread["ScriptName"].string, "s01");
   EXPECT_EQ(unread["SkipActive"].Int(), 0);
   EXPECT_TRUE(PageShows(unread, "夕焼けに染まった商店街は"));
+  p.PlayUntil([](const Json& d) { return PageShows(d, "ねえ航一、"); }, "Koharu calling him by name");
 
   Json first = p.PlayUntil(ChoiceUp, "the choice at the planetarium");
   EXPECT_EQ(first["ScriptName"].string, "s01");

@@ -99,6 +99,8 @@ TEST_F(SettingsDialogTest, ReopeningShowsWhatWasStoredAndThePageLastUsed) {
   ASSERT_EQ(dialog.FontNames().size(), 1u);
   EXPECT_EQ(dialog.Controls().font, -1);  // "ＭＳ 明朝" is not an installed name
   dialog.SetFont(0);
+  dialog.ApplyAfterClose();  // the face is looked up by its new name
+  EXPECT_EQ(Cp932ToUtf8Lossy(engine.Settings().fontName), "IPA明朝");
   dialog.Show();
   EXPECT_EQ(dialog.Controls().font, 0);
 }

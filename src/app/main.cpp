@@ -17,10 +17,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vellum [--game-dir DIR] [--config FILE] [--save-dir DIR] [--title TEXT]\n"
+    "usage: vellum [--game-dir DIR | DIR] [--config FILE] [--save-dir DIR] [--title TEXT]\n"
     "              [--window-scale N] [--mute] [--verbose]\n"
     "       vellum --headless [--game-dir DIR] [--config FILE] [--save-dir DIR]\n"
     "              [--input FILE] [--seed N] [--max-ms N] [--audio-out FILE.wav] [--mute]\n"
+    "       vellum --version | --help\n"
+    "The game folder is DIR (default: the current folder). See vellum(6).\n"
     "exit status: 0 the run ended; 1 the game is already running; 2 bad arguments\n"
     "             or input file; 3 the game cannot start (the reason is printed)\n";
 
@@ -49,6 +51,7 @@ bool ParseNumber(const char* s, T& out) {
 // Returns 0 when the command line is good, else the exit status.
 int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
   helpOnly = false;
+  bool gameDirGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](const char*& out) -> bool {
@@ -61,6 +64,10 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
       std::fputs(kUsage, stdout);
       helpOnly = true;
       return 0;
+    } else if (arg == "--version") {
+      std::printf("vellum %s\n", VELLUM_VERSION);
+      helpOnly = true;
+      return 0;
     } else if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--mute") {
@@ -71,7 +78,10 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
                arg == "--input" || arg == "--audio-out" || arg == "--seed" || arg == "--max-ms" ||
                arg == "--window-scale") {
       if (!value(v)) return BadArguments(arg + " needs a value");
-      if (arg == "--game-dir") cl.engine.gameDir = v;
+      if (arg == "--game-dir") {
+        cl.engine.gameDir = v;
+        gameDirGiven = true;
+      }
       else if (arg == "--config") cl.engine.configPath = v;
       else if (arg == "--save-dir") cl.engine.saveDir = v;
       else if (arg == "--title") cl.engine.title = v;
@@ -87,6 +97,10 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
         if (!ParseNumber(v, cl.windowScale) || cl.windowScale < 1 || cl.windowScale > 8)
           return BadArguments("--window-scale takes a number from 1 to 8");
       }
+    } else if (!arg.empty() && arg[0] != '-' && !gameDirGiven) {
+      // A folder opened with the player (from a file manager, say).
+      cl.engine.gameDir = arg;
+      gameDirGiven = true;
     } else {
       return BadArguments("unknown argument '" + arg + "'");
     }

@@ -153,6 +153,7 @@ TEST(CommandLine, BadArgumentsAndInputFilesExitWithTwo) {
     std::string message;
   } cases[] = {
       {{"--bogus"}, "", "unknown argument '--bogus'"},
+      {{"second-folder"}, "", "unknown argument 'second-folder'"},  // the folder is given already
       {{"--seed", "x"}, "", "--seed"},
       {{"--window-scale", "0"}, "", "--window-scale"},
       {{}, "10 click 400\n", "line 1"},
@@ -167,6 +168,10 @@ TEST(CommandLine, BadArgumentsAndInputFilesExitWithTwo) {
   }
   RunResult missing = RunVellum({"--headless", "--game-dir", (game.Dir() / "nope").string()});
   EXPECT_EQ(missing.exitCode, 2);
+  // The folder may also be given as it stands, as a file manager opens one.
+  RunResult plain = RunVellum({"--headless", "--config", game.Config().string(), "--max-ms", "100",
+                               game.Dir().string()});
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
 }
 
 TEST(Headless, WindowScreenshotHasTheMenuStripAboveThePicture) {

@@ -43,10 +43,16 @@ Picture DrawSparkle() {
   const Point centre{mid, mid};
   // A four-pointed star of light: two thin crossed spikes and a round core.
   const Colour light = Rgb(255, 244, 210);
-  c.Fill([&](Point p) { return SdCapsule(p, {mid, 1}, {mid, kSparkleSize - 1.f}, 1.2f); },
-         Solid(light), 0, 0, kSparkleSize, kSparkleSize, 0.9f);
-  c.Fill([&](Point p) { return SdCapsule(p, {1, mid}, {kSparkleSize - 1.f, mid}, 1.2f); },
-         Solid(light), 0, 0, kSparkleSize, kSparkleSize, 0.9f);
+  c.Fill(
+      [&](Point p) {
+        return SdCapsule(p, {mid, 1}, {mid, kSparkleSize - 1.f}, 1.2f);
+      },
+      Solid(light), 0, 0, kSparkleSize, kSparkleSize, 0.9f);
+  c.Fill(
+      [&](Point p) {
+        return SdCapsule(p, {1, mid}, {kSparkleSize - 1.f, mid}, 1.2f);
+      },
+      Solid(light), 0, 0, kSparkleSize, kSparkleSize, 0.9f);
   c.Fill([&](Point p) { return SdCircle(p, centre, 4.5f); }, Solid(Rgb(255, 255, 255)), 0, 0,
          kSparkleSize, kSparkleSize);
   return StackBelow(colour, mask);
@@ -67,8 +73,8 @@ Picture DrawEmblem() {
     const float angle = float(k) * 36.f * 3.14159265f / 180.f - 3.14159265f / 2;
     star.push_back({mid + radius * std::cos(angle), mid + radius * std::sin(angle)});
   }
-  c.Fill([&](Point p) { return SdPolygon(p, star); }, Solid(Rgb(255, 236, 170)), 0, 0,
-         kEmblemSize, kEmblemSize);
+  c.Fill([&](Point p) { return SdPolygon(p, star); }, Solid(Rgb(255, 236, 170)), 0, 0, kEmblemSize,
+         kEmblemSize);
   // Outside the disc the sheet holds the colour key, which is never drawn;
   // the edge is hard, as a key allows no soft fringe.
   for (int y = 0; y < kEmblemSize; ++y)

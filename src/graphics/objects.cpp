@@ -38,9 +38,9 @@ struct SubCommandWord {
 
 // Matched in this order, the first prefix wins.
 constexpr SubCommandWord kSubCommands[] = {
-    {"load ", SubCommand::Load},    {"del ", SubCommand::Del},   {"set ", SubCommand::Set},
-    {"era ", SubCommand::Era},      {"b_make", SubCommand::BMake}, {"b_end", SubCommand::BEnd},
-    {"b_reset", SubCommand::BReset}, {"b_set ", SubCommand::BSet}, {"b_show", SubCommand::BShow},
+    {"load ", SubCommand::Load},     {"del ", SubCommand::Del},     {"set ", SubCommand::Set},
+    {"era ", SubCommand::Era},       {"b_make", SubCommand::BMake}, {"b_end", SubCommand::BEnd},
+    {"b_reset", SubCommand::BReset}, {"b_set ", SubCommand::BSet},  {"b_show", SubCommand::BShow},
     {"fix", SubCommand::Fix},
 };
 
@@ -185,15 +185,15 @@ void Objects::ObjectCommand(std::string_view text) {
       clock.StartFrameClock();
       if (object.loaded) {
         if (kind == SubCommand::Era) {
-          object.work.CopyFrom(scene.Composed(), x, y, object.work.Width(), object.work.Height(),
-                               0, 0);
+          object.work.CopyFrom(scene.Composed(), x, y, object.work.Width(), object.work.Height(), 0,
+                               0);
         } else {
           ComposeObject(object, scene.Composed(), x, y);
         }
         ShowWork(object, x, y);
         if (kind == SubCommand::Fix)
-          scene.Composed().CopyFrom(object.work, 0, 0, object.work.Width(), object.work.Height(),
-                                    x, y);
+          scene.Composed().CopyFrom(object.work, 0, 0, object.work.Width(), object.work.Height(), x,
+                                    y);
         object.x = x;
         object.y = y;
       }

@@ -122,8 +122,12 @@ TEST_F(Objects, BackgroundAnimationCyclesItsSequence) {
     std::vector<int> times;
     std::vector<Colour> shown;
   } cases[] = {
-      {"*bg_anim 10,B01,B02,B03\n", {420, 720, 1020, 1320, 1620}, {kRed, kGreen, kBlue, kRed, kGreen}},
-      {"*bg_anim 10,B01,B02,#0010\n", {420, 720, 1020, 1320, 1620}, {kRed, kRed, kGreen, kRed, kRed}},
+      {"*bg_anim 10,B01,B02,B03\n",
+       {420, 720, 1020, 1320, 1620},
+       {kRed, kGreen, kBlue, kRed, kGreen}},
+      {"*bg_anim 10,B01,B02,#0010\n",
+       {420, 720, 1020, 1320, 1620},
+       {kRed, kRed, kGreen, kRed, kRed}},
       {"*bg_anim 10,b01,b02,#1\n", {420, 720, 1020}, {kGreen, kGreen, kGreen}},
       // A speed alone keeps the frames and paces them anew: after the sleep
       // the step of pass 5 sets speed 5, so the frames change on passes 5,
@@ -241,9 +245,9 @@ TEST_F(Objects, SetFixAndEraDrawThroughTheMask) {
   const Rect drawn{100, 50, 32, 32}, clear{132, 50, 32, 32};
   // set: drawn on the paint box only, so era (which shows the composed
   // picture under the object) takes it away again.
-  std::vector<Picture> s = Shots(
-      "*gra S444\n*obj_load 2,OBJ1\n*obj_set 2,100,50\n*sleep 300\n*obj_era 2,100,50\n",
-      {150, 500});
+  std::vector<Picture> s =
+      Shots("*gra S444\n*obj_load 2,OBJ1\n*obj_set 2,100,50\n*sleep 300\n*obj_era 2,100,50\n",
+            {150, 500});
   EXPECT_TRUE(AllOf(s[0], drawn, object));
   EXPECT_TRUE(AllOf(s[0], clear, kept));
   EXPECT_TRUE(AllOf(s[1], drawn, kScene));
@@ -302,15 +306,15 @@ TEST_F(Objects, PartsAreCutClippedAndKeyedOnCyan) {
   struct Case {
     int x1, y1, x2, y2, dx, dy;
   } cases[] = {
-      {10, 10, 50, 40, 300, 200},    // cyan block inside
-      {0, 0, 100, 60, 760, 570},     // off the bottom right of the screen
-      {-20, -10, 30, 20, -5, -8},    // off the sheet and the screen's top left
-      {60, 30, 140, 90, 100, 100},   // past the sheet's right and bottom
-      {50, 40, 10, 10, 100, 100},    // an inverted rectangle: nothing
+      {10, 10, 50, 40, 300, 200},   // cyan block inside
+      {0, 0, 100, 60, 760, 570},    // off the bottom right of the screen
+      {-20, -10, 30, 20, -5, -8},   // off the sheet and the screen's top left
+      {60, 30, 140, 90, 100, 100},  // past the sheet's right and bottom
+      {50, 40, 10, 10, 100, 100},   // an inverted rectangle: nothing
   };
   for (const auto& c : cases) {
-    const std::string ptset = "*ptset " + std::to_string(c.x1) + "," + std::to_string(c.y1) +
-                              "," + std::to_string(c.x2) + "," + std::to_string(c.y2) + "," +
+    const std::string ptset = "*ptset " + std::to_string(c.x1) + "," + std::to_string(c.y1) + "," +
+                              std::to_string(c.x2) + "," + std::to_string(c.y2) + "," +
                               std::to_string(c.dx) + "," + std::to_string(c.dy) + "\n";
     const Picture shot = Shots("*gra S444\n*partsload PARTS\n" + ptset, {200})[0];
     Picture expected = SolidPicture(800, 600, kScene);
@@ -331,8 +335,7 @@ TEST_F(Objects, TwoPartsSheetsSetS015AndKeepTheScreenCanvas) {
   // the canvas had taken the sheet's size): mid-way through the soft wipe
   // the screen is neither the old scene nor the new one.
   PackScripts(game.Dir(), {{"main", "*gra S444\n*partsload PARTS,SMALL\n*gra S0g0,12\n"}});
-  RunResult r =
-      game.Play(DumpLine(game, 45, "d") + ShotLine(game, 1500, "s") + At(3000, "quit"));
+  RunResult r = game.Play(DumpLine(game, 45, "d") + ShotLine(game, 1500, "s") + At(3000, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Dump(game, "d")["S"]["15"].Int(), 1);
   const Picture s = ReadScreenshot(game.File("s.png"));
@@ -344,10 +347,10 @@ TEST_F(Objects, DirectHoldsTheScriptWhileInputStaysLive) {
   // direct from t = 30 to 630; Backspace opens the backlog and closes it
   // again while the picture stands.
   PackScripts(game.Dir(), {{"main", "*gra S444\n*direct PIC,600,100,100\n!V001=1\n"}});
-  RunResult r = game.Play(ShotLine(game, 100, "s") + At(200, "key Backspace") +
-                          DumpLine(game, 250, "held") + At(300, "key Backspace") +
-                          DumpLine(game, 400, "closed") + DumpLine(game, 800, "after") +
-                          At(900, "quit"));
+  RunResult r =
+      game.Play(ShotLine(game, 100, "s") + At(200, "key Backspace") + DumpLine(game, 250, "held") +
+                At(300, "key Backspace") + DumpLine(game, 400, "closed") +
+                DumpLine(game, 800, "after") + At(900, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Picture s = ReadScreenshot(game.File("s.png"));
   EXPECT_TRUE(AllOf(s, {100, 100, 50, 40}, 0x8080FF));

@@ -33,6 +33,11 @@ std::vector<NamedPicture> DemoPictures() {
   add("A_HILL", S::Jpeg, DrawHillObservatory());
   add("A_SEA", S::Jpeg, DrawSeaLighthouse());
   add("A_DOME", S::Packed, DrawPlanetarium());
+  // The dome's twinkling sky (bg_anim frames), its sparkle and the emblem.
+  for (int f = 0; f < kTwinkleFrames; ++f)
+    add("A_DOME_T" + std::to_string(f), S::Packed, DrawPlanetariumTwinkle(f));
+  add("O_SPARKLE", S::Packed, DrawSparkle());
+  add("P_EMBLEM", S::Packed, DrawEmblem());
   // Characters, two expressions each: 1 calm, 2 bright.
   struct Cast {
     const char* name;

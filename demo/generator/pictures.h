@@ -99,6 +99,19 @@ Picture DrawHillObservatory();  // the old observatory on the hill at night
 Picture DrawSeaLighthouse();    // the lighthouse by the sea at night
 Picture DrawPlanetarium();      // inside the planetarium dome
 
+// The planetarium sky twinkling: frame 0..kTwinkleFrames-1 of the animated
+// background (A_DOME with some of its stars lit).
+constexpr int kTwinkleFrames = 3;
+Picture DrawPlanetariumTwinkle(int frame);
+// O_SPARKLE: a sprite object, colour over mask.
+constexpr int kSparkleSize = 32;
+Picture DrawSparkle();
+// P_EMBLEM: a parts sheet, the emblem on the colour key (cyan) that ptset
+// leaves out.
+constexpr int kEmblemSize = 64;
+constexpr vellum::Colour kPartsKey = 0xFFFF00;
+Picture DrawEmblem();
+
 // A character picture and its mask (same size).
 struct CharacterPicture {
   Picture colour;

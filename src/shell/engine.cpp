@@ -304,6 +304,7 @@ void Engine::IdlePass() {
       }
     }
   }
+  objects_->IdleAnimationStep(run_.IdlePasses);
   platform_.SleepUntil(t0 + kIdlePeriodMs);
 }
 
@@ -567,6 +568,7 @@ std::string Engine::DumpState() {
   choices_->WriteDump(json);
   backlog_->WriteDump(json);
   backlogView_->WriteDump(json);
+  objects_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

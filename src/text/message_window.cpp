@@ -319,7 +319,11 @@ void MessageWindow::RedrawPage() {
       const int x = PageGrid::CellX(column, fullScreen);
       const int y = PageGrid::CellY(line, fullScreen);
       glyphs.DrawGlyph(composed, x, y);
-      Show(composed, {x, y, kSmallCellWidth, kSmallCellHeight});
+      // The page goes onto the animation frames too (their window images
+      // were just laid over the old text), or a page on screen when an
+      // animation starts would vanish from it.
+      for (AnimationFrame& frame : frames_) glyphs.DrawGlyph(frame.picture, x, y);
+      Show(ShownPicture(), {x, y, kSmallCellWidth, kSmallCellHeight});
       column += length;
     }
   }

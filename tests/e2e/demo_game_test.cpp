@@ -228,6 +228,20 @@ class ScriptChecker {
       case C::Call:
         ScriptEntry(argument);
         break;
+      case C::Obj:
+        if (Upper(argument).starts_with("LOAD ")) Picture(argument.substr(argument.find(',') + 1));
+        break;
+      case C::PartsLoad:
+        for (const std::string& field : Split(argument, ',')) Picture(field);
+        break;
+      case C::BgAnim: {
+        // Picture mode names its frames, whole screens, up to a "#" order.
+        const std::vector<std::string> fields = Split(Upper(argument), ',');
+        if (fields.empty() || fields[0] == "END" || fields[0] == "OFS") break;
+        for (size_t k = 1; k < fields.size() && !fields[k].starts_with("#"); ++k)
+          Picture(fields[k], 800, 600);
+        break;
+      }
       case C::Select:
         EXPECT_GE(Answers(s.lines, i), 1) << where_;
         break;

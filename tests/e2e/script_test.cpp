@@ -288,8 +288,9 @@ TEST(ScriptCommands, TourOfEveryCommand) {
   // Names of the player's own (setname then gives S006 = 1).
   WriteText(game.Config(), "[FARSTEAD]\nName2=翔太\n");
   // The title card alone holds the script for 4.36 s; `load` and `save`
-  // open the dialog, which Esc closes each time.
-  RunResult r = game.Play("700 key Esc\n900 key Esc\n8000 dump " + game.File("d.json").string() +
+  // open the dialog, which Esc closes each time (`direct` holds 100 ms
+  // before the second).
+  RunResult r = game.Play("700 key Esc\n1200 key Esc\n8000 dump " + game.File("d.json").string() +
                           "\n8100 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Json d = ReadDump(game.File("d.json"));

@@ -571,6 +571,7 @@ std::string Engine::DumpState() {
   choices_->WriteDump(json);
   backlog_->WriteDump(json);
   backlogView_->WriteDump(json);
+  screenEffects_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

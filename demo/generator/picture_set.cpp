@@ -33,6 +33,7 @@ std::vector<NamedPicture> DemoPictures() {
   add("A_HILL", S::Jpeg, DrawHillObservatory());
   add("A_SEA", S::Jpeg, DrawSeaLighthouse());
   add("A_DOME", S::Packed, DrawPlanetarium());
+  add("A_NIGHTSKY", S::Jpeg, DrawNightSkyTall());
   // Characters, two expressions each: 1 calm, 2 bright.
   struct Cast {
     const char* name;

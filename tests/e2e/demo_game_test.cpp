@@ -344,20 +344,12 @@ TEST(DemoGame, HoldsEveryPictureTheEngineLoadsByNameAtItsSize) {
     const char* name;
     int width, height;  // 0: any
   } cases[] = {
-      {"sys_tw", 640, 272},
-      {"sys_sw", 800, 42},
-      {"sys_sw2", 800, 42},
-      {"sys_qbtn", 544, 152},
-      {"sys_clickw", 192, 48},
-      {"sys_empty", 160, 120},
-      {"sys_gaiji", 0, 0},
-      {"AUTO_BAR", 0, 0},
-      {"AUTO_CR", 0, 0},
+      {"sys_tw", 640, 272},   {"sys_sw", 800, 42},     {"sys_sw2", 800, 42},
+      {"sys_qbtn", 544, 152}, {"sys_clickw", 192, 48}, {"sys_empty", 160, 120},
+      {"sys_gaiji", 0, 0},    {"AUTO_BAR", 0, 0},      {"AUTO_CR", 0, 0},
       {"sys_m1btn", 0, 0},
       // Loaded when the backlog opens.
-      {"sys_bl_bar", 128, 570},
-      {"sys_bl_cur", 24, 60},
-      {"sys_blVR", 160, 18},
+      {"sys_bl_bar", 128, 570}, {"sys_bl_cur", 24, 60}, {"sys_blVR", 160, 18},
       {"sys_blVR2", 160, 18},
   };
   for (const Case& c : cases) {

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "common/text_encoding.h"
-#include "graphics/scene.h"
 
 namespace vellum {
 
@@ -115,9 +114,11 @@ class SectionReader {
       if (spec.size() == 1) {
         step.kind = EffectStep::kShowComposed;
       } else if (spec.size() == 4 || spec.size() == 5) {
-        // Colour digits red first, unlike the solid-colour pictures.
-        const int red = ColourDigit(spec[1]), green = ColourDigit(spec[2]),
-                  blue = ColourDigit(spec[3]);
+        // Colour digits red first, unlike the solid-colour pictures; any
+        // other character counts as 0 there.
+        const int red = std::max(EffectLevelDigit(spec[1]), 0);
+        const int green = std::max(EffectLevelDigit(spec[2]), 0);
+        const int blue = std::max(EffectLevelDigit(spec[3]), 0);
         step.colour = Colour(blue) << 16 | Colour(green) << 8 | Colour(red);
         step.kind = EffectStep::kFill;
         if (spec.size() == 5) {
@@ -195,9 +196,10 @@ class SectionReader {
 }  // namespace
 
 int EffectLevelDigit(char c) {
-  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == 'g' ||
-      c == 'G')
-    return ColourDigit(c);
+  if (c >= '0' && c <= '9') return (c - '0') * 16;
+  if (c >= 'a' && c <= 'f') return (c - 'a' + 10) * 16;
+  if (c >= 'A' && c <= 'F') return (c - 'A' + 10) * 16;
+  if (c == 'g' || c == 'G') return 255;
   return -1;
 }
 

@@ -567,4 +567,39 @@ Picture DrawPlanetarium() {
   return pic;
 }
 
+Picture DrawNightSkyTall() {
+  constexpr int kTallHeight = kNightSkyHeight;
+  constexpr float kHorizon = kTallHeight - 110;
+  Picture pic(kScreenWidth, kTallHeight);
+  Canvas c(pic);
+  // Deep at the zenith, lighter toward the horizon at the bottom.
+  c.FillAll(VerticalStops(
+      {{0, Rgb(2, 4, 18)}, {kHorizon * 0.55f, Rgb(10, 14, 48)}, {kHorizon, Rgb(70, 52, 110)}}));
+  // The milky way runs down the whole height, leaning to the right.
+  for (int y = 0; y < int(kHorizon); ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      float across = (x - 400 - (y - kHorizon / 2) * 0.25f) / 120;
+      float band = std::exp(-across * across);
+      float haze = ValueNoise(float(x), float(y), 70, 31) * 0.6f +
+                   ValueNoise(float(x), float(y), 19, 32) * 0.4f;
+      c.AddLight(x, y, Rgb(96, 88, 150), band * haze * 0.6f);
+    }
+  }
+  StarField(c, 41, 900, kHorizon, 1.0f);
+  Moon(c, {620, 150}, 26, true);
+  // The dark hill along the bottom, with the dome of the planetarium.
+  c.Fill(
+      [&](Point p) {
+        return kHorizon + 14 * std::sin(p.x / 90.0f) + 6 * std::sin(p.x / 23.0f) - p.y;
+      },
+      Solid(Rgb(12, 10, 28)), 0, int(kHorizon) - 24, kScreenWidth, kTallHeight);
+  c.Fill(
+      [&](Point p) {
+        return std::max(SdCircle(p, {400, kHorizon + 8}, 60), p.y - (kHorizon + 8));
+      },
+      Solid(Rgb(28, 26, 54)), 330, int(kHorizon) - 60, 470, int(kHorizon) + 10);
+  c.Glow({400, kHorizon + 30}, 40, Rgb(255, 200, 120), 0.35f);
+  return pic;
+}
+
 }  // namespace demo

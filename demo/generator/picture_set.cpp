@@ -38,6 +38,7 @@ std::vector<NamedPicture> DemoPictures() {
     add("A_DOME_T" + std::to_string(f), S::Packed, DrawPlanetariumTwinkle(f));
   add("O_SPARKLE", S::Packed, DrawSparkle());
   add("P_EMBLEM", S::Packed, DrawEmblem());
+  add("A_NIGHTSKY", S::Jpeg, DrawNightSkyTall());
   // Characters, two expressions each: 1 calm, 2 bright.
   struct Cast {
     const char* name;

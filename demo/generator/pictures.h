@@ -98,6 +98,10 @@ Picture DrawTownMap();          // the map of the town (the click map)
 Picture DrawHillObservatory();  // the old observatory on the hill at night
 Picture DrawSeaLighthouse();    // the lighthouse by the sea at night
 Picture DrawPlanetarium();      // inside the planetarium dome
+// The night sky over the planetarium's hill, 800 x kNightSkyHeight: the
+// `scroll` command looks up it from the horizon to the zenith.
+constexpr int kNightSkyHeight = 1200;
+Picture DrawNightSkyTall();
 
 // The planetarium sky twinkling: frame 0..kTwinkleFrames-1 of the animated
 // background (A_DOME with some of its stars lit).

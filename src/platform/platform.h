@@ -111,6 +111,12 @@ class Platform {
   virtual void SetTitle(const std::string& utf8Title) = 0;
   // Moves the picture on the screen by (dx, dy) pixels (screen shakes).
   virtual void SetPictureOffset(int dx, int dy) = 0;
+  // Moves the window by (dx, dy) from where it rests; (0, 0) puts it back.
+  // Where a window cannot be moved (full screen, a window system that does
+  // not let programs place their windows, no window at all) the picture is
+  // drawn displaced inside it instead, the uncovered area black, so a shake
+  // looks the same everywhere.
+  virtual void SetWindowOffset(int dx, int dy) { SetPictureOffset(dx, dy); }
   // Returns false when the mode could not be set (the window stays).
   virtual bool SetDisplayMode(DisplayMode mode) = 0;
   virtual DisplayMode CurrentDisplayMode() const = 0;

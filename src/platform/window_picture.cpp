@@ -14,4 +14,11 @@ Picture ComposeWindowPicture(const Picture& paintBox, int pictureTop, int dx, in
   return window;
 }
 
+Picture DisplacedPicture(const Picture& paintBox, int dx, int dy) {
+  if (dx == 0 && dy == 0) return paintBox;
+  Picture shown(paintBox.Width(), paintBox.Height());
+  shown.CopyFrom(paintBox, 0, 0, paintBox.Width(), paintBox.Height(), dx, dy);
+  return shown;
+}
+
 }  // namespace vellum

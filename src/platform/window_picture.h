@@ -18,4 +18,8 @@ inline constexpr Colour kMenuStripColour = 0xD8D8D8;
 Picture ComposeWindowPicture(const Picture& paintBox, int pictureTop, int dx, int dy,
                              const Overlay* overlay);
 
+// The picture area as the player sees it while the picture is displaced by
+// (dx, dy): the paint box moved, the area it leaves uncovered black.
+Picture DisplacedPicture(const Picture& paintBox, int dx, int dy);
+
 }  // namespace vellum

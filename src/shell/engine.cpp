@@ -569,6 +569,7 @@ std::string Engine::DumpState() {
   backlog_->WriteDump(json);
   backlogView_->WriteDump(json);
   objects_->WriteDump(json);
+  screenEffects_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

@@ -17,6 +17,7 @@
 #include "archive/script_text.h"
 #include "common/text_encoding.h"
 #include "e2e/harness.h"
+#include "graphics/effect_script.h"
 #include "graphics/picture_loader.h"
 #include "platform/bmp_file.h"
 #include "script/command_table.h"
@@ -242,6 +243,34 @@ class ScriptChecker {
           Picture(fields[k], 800, 600);
         break;
       }
+      case C::Scroll: {
+        // A picture larger than the screen in the direction it scrolls.
+        vellum::Picture p;
+        const std::string name = argument.substr(0, argument.find(','));
+        ASSERT_TRUE(vellum::LoadPicture(a_, name, p)) << where_ << ": no picture " << name;
+        const std::vector<std::string> fields = Split(argument, ',');
+        ASSERT_EQ(fields.size(), 4u) << where_;
+        const int direction = std::stoi(fields[1]);
+        EXPECT_GT(direction % 2 == 0 ? p.Height() - 600 : p.Width() - 800, 0) << where_;
+        break;
+      }
+      case C::Effect: {
+        const Script* effect = nullptr;
+        for (const auto& e : scripts_) {
+          if (e.name == "EFFECT") effect = &e;
+        }
+        ASSERT_NE(effect, nullptr) << where_ << ": no data script effect";
+        Bytes bytes;
+        for (const std::string& l : effect->lines) {
+          bytes.insert(bytes.end(), l.begin(), l.end());
+          bytes.push_back(0);
+        }
+        std::vector<vellum::EffectStep> steps;
+        EXPECT_EQ(vellum::ReadEffectSection(bytes, argument, steps), vellum::EffectRead::kOk)
+            << where_;
+        EXPECT_FALSE(steps.empty()) << where_;
+        break;
+      }
       case C::Select:
         EXPECT_GE(Answers(s.lines, i), 1) << where_;
         break;
@@ -376,7 +405,7 @@ TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
   Archives a = OpenDemo();
   std::map<int, std::string> marks;  // number -> where it was first used
   for (const Script& s : ReadScripts(a)) {
-    if (s.name == "MAP") continue;  // the click map's data, not a scenario
+    if (s.name == "MAP" || s.name == "EFFECT") continue;  // data scripts, not scenarios
     // A mark seen since the last page end or block start.
     bool marked = false;
     for (size_t i = 0; i < s.lines.size(); ++i) {

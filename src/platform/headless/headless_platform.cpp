@@ -213,7 +213,10 @@ bool MakeParentFolder(const std::filesystem::path& path, std::string* error) {
 
 void HeadlessPlatform::WriteScreenshot(const InputEvent& ev) {
   std::string error;
-  const Picture shot = ev.action == InputAction::Screenshot ? paintBox_ : WindowPicture();
+  // No window moves here: a shake displaces the picture, and the shot shows it so.
+  const Picture shot = ev.action == InputAction::Screenshot
+                           ? DisplacedPicture(paintBox_, offsetX_, offsetY_)
+                           : WindowPicture();
   if (!MakeParentFolder(ev.text, &error) || !WritePng(ev.text, shot, &error))
     std::fprintf(stderr, "vellum: %s\n", error.c_str());
 }
@@ -228,7 +231,7 @@ void HeadlessPlatform::WriteDump(const InputEvent& ev) {
 Picture HeadlessPlatform::WindowPicture() {
   // The layer shows what the engine's state is now, as a repaint would.
   if (!overlay_.InputCaptured()) UpdateOverlay();
-  return ComposeWindowPicture(paintBox_, PictureTop(), 0, 0, &overlay_);
+  return ComposeWindowPicture(paintBox_, PictureTop(), offsetX_, offsetY_, &overlay_);
 }
 
 bool HeadlessPlatform::PlaceWindow(int x, int y) {

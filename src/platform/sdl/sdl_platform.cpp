@@ -317,6 +317,21 @@ void SdlPlatform::SetPictureOffset(int dx, int dy) {
   InvalidateAll();
 }
 
+void SdlPlatform::SetWindowOffset(int dx, int dy) {
+  // Only a framed window can move, and Wayland does not let a program place
+  // its own window: there the picture moves inside the window instead.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool movable = window_ && mode_ == DisplayMode::Window &&
+                       !(driver && SDL_strcmp(driver, "wayland") == 0);
+  if (!movable) {
+    SetPictureOffset(dx, dy);
+    return;
+  }
+  if (!windowShaken_) SDL_GetWindowPosition(window_, &restX_, &restY_);
+  windowShaken_ = dx != 0 || dy != 0;
+  SDL_SetWindowPosition(window_, restX_ + dx, restY_ + dy);
+}
+
 void SdlPlatform::ResizeWindowForMode() {
   const int scale = options_.windowScale;
   int h = kPictureHeight + PictureTop();

@@ -41,6 +41,7 @@ class SdlPlatform : public Platform {
 
   void SetTitle(const std::string& utf8Title) override;
   void SetPictureOffset(int dx, int dy) override;
+  void SetWindowOffset(int dx, int dy) override;
   bool SetDisplayMode(DisplayMode mode) override;
   DisplayMode CurrentDisplayMode() const override { return mode_; }
   int ScreenWidth() const override;
@@ -111,6 +112,9 @@ class SdlPlatform : public Platform {
   int pointerX_ = 0, pointerY_ = 0;
   // Where the window was before a display-mode switch.
   int savedX_ = 0, savedY_ = 0;
+  // Where a shaken window rests while SetWindowOffset has it moved.
+  bool windowShaken_ = false;
+  int restX_ = 0, restY_ = 0;
 };
 
 }  // namespace vellum

@@ -1,5 +1,6 @@
 #include "graphics/objects.h"
 
+#include "graphics/movie_player.h"
 #include "shell/engine.h"
 
 namespace vellum {
@@ -10,7 +11,7 @@ void Objects::LoadParts(std::string_view) {}
 void Objects::PutPart(std::string_view) {}
 void Objects::ShowDirect(std::string_view) {}
 void Objects::BackgroundAnimation(std::string_view) {}
-void Objects::PlayMovie(std::string_view) {}
-void Objects::PlayMovieDoubled(std::string_view) {}
+void Objects::PlayMovie(std::string_view text) { engine_.Movies().PlayMovie(text); }
+void Objects::PlayMovieDoubled(std::string_view text) { engine_.Movies().PlayMovieDoubled(text); }
 
 }  // namespace vellum

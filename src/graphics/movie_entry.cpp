@@ -129,7 +129,8 @@ Rect DifferingArea(const Picture& a, const Picture& b) {
     const uint8_t* ra = a.Row(y);
     const uint8_t* rb = b.Row(y);
     for (int x = 0; x < w; ++x) {
-      if (ra[3 * x] == rb[3 * x] && ra[3 * x + 1] == rb[3 * x + 1] && ra[3 * x + 2] == rb[3 * x + 2])
+      if (ra[3 * x] == rb[3 * x] && ra[3 * x + 1] == rb[3 * x + 1] &&
+          ra[3 * x + 2] == rb[3 * x + 2])
         continue;
       left = std::min(left, x);
       right = std::max(right, x);

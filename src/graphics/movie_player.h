@@ -87,7 +87,7 @@ class MoviePlayer {
   std::unique_ptr<CodedSource> file_;  // the entry's bytes in its archive
   Bytes data_;
   Picture decoded_;
-  Picture frame_;    // animq: the frame as built so far
+  Picture frame_;  // animq: the frame as built so far
   Picture doubledPicture_;
 };
 

@@ -183,9 +183,8 @@ TEST(DoubleFrameTest, FollowsTheRowAndColumnArithmetic) {
   // The last row pair repeats the pair before it, so the frame's last row
   // is never seen.
   const int expected[6][6] = {
-      {10, 15, 20, 30, 30, 30},       {55, 82, 110, 128, 128, 128},
-      {100, 150, 200, 227, 227, 227}, {50, 75, 100, 176, 176, 176},
-      {100, 150, 200, 227, 227, 227}, {50, 75, 100, 176, 176, 176},
+      {10, 15, 20, 30, 30, 30},     {55, 82, 110, 128, 128, 128},   {100, 150, 200, 227, 227, 227},
+      {50, 75, 100, 176, 176, 176}, {100, 150, 200, 227, 227, 227}, {50, 75, 100, 176, 176, 176},
   };
   Picture doubled;
   DoubleFrame(frame, doubled);
@@ -256,8 +255,10 @@ class MoviePlayerTest : public ::testing::Test {
       seen.push_back({FrameOf(box().PixelAt(x, y)), watch->NowMs()});
       if (stallMs) watch->Stall(stallMs);
     };
-    if (doubled) engine().Movies().PlayMovieDoubled(args);
-    else engine().Movies().PlayMovie(args);
+    if (doubled)
+      engine().Movies().PlayMovieDoubled(args);
+    else
+      engine().Movies().PlayMovie(args);
     watch->onPump = nullptr;
     return seen;
   }
@@ -346,8 +347,8 @@ TEST_F(MoviePlayerTest, DoubledPeriodsOf15And33RunAtTheirExactRates) {
 TEST_F(MoviePlayerTest, DrawsAtItsPlaceAndKeepsTheLastFrameInTheComposedPicture) {
   // Key, patch, held: the movie ends on a held frame, and what stays is the
   // key frame with the patch over it.
-  AddMovies({{"KEEP", Movie(20, {Key(FrameColour(1)), Patch(FrameColour(2), 4, 2, 3, 3),
-                                 Resync()})}});
+  AddMovies(
+      {{"KEEP", Movie(20, {Key(FrameColour(1)), Patch(FrameColour(2), 4, 2, 3, 3), Resync()})}});
   Picture& composed = engine().Scene().Composed();
   composed.Fill(0x000000);
   box().Fill(0x000000);

@@ -188,7 +188,8 @@ class ScriptChecker {
       ASSERT_TRUE(a_.Set(id).ReadEntry(index, entry)) << where_;
       vellum::MovieEntry movie;
       std::string why;
-      EXPECT_TRUE(vellum::ParseMovieEntry(entry, entry.size(), movie, &why)) << where_ << ": " << why;
+      EXPECT_TRUE(vellum::ParseMovieEntry(entry, entry.size(), movie, &why))
+          << where_ << ": " << why;
       return;
     }
     ADD_FAILURE() << where_ << ": no movie " << name;

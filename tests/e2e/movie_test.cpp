@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 namespace e2e {
 namespace {
 
+using Scripts = std::map<std::string, std::string>;
 using vellum::Bytes;
 using vellum::Colour;
 using vellum::Picture;
@@ -36,12 +39,17 @@ Picture Scene(int w, int h, int shade, int bx, int by) {
   return p;
 }
 
-int MaxDifference(const Picture& a, const Picture& b) {
+// The largest and the mean difference of any byte.
+std::pair<int, double> Difference(const Picture& a, const Picture& b) {
   int worst = 0;
+  double sum = 0;
   for (int y = 0; y < a.Height(); ++y)
-    for (int i = 0; i < a.Stride(); ++i)
-      worst = std::max(worst, std::abs(a.Row(y)[i] - b.Row(y)[i]));
-  return worst;
+    for (int i = 0; i < a.Stride(); ++i) {
+      const int d = std::abs(a.Row(y)[i] - b.Row(y)[i]);
+      worst = std::max(worst, d);
+      sum += d;
+    }
+  return {worst, sum / double(a.ByteSize())};
 }
 
 vellum::PcmClip Tone(int ms) {
@@ -91,7 +99,10 @@ TEST(Movie, VlmtoolBuildsAnEntryAndGivesBackItsFramesAndSound) {
     Picture back;
     ASSERT_TRUE(vellum::ReadPng(dir / "out" / name, back)) << name;
     ASSERT_EQ(back.Bounds(), frames[i].Bounds()) << name;
-    EXPECT_LE(MaxDifference(back, frames[i]), 24) << name;
+    // JPEG's loss, around the box's sharp edges most.
+    const auto [worst, mean] = Difference(back, frames[i]);
+    EXPECT_LE(worst, 48) << name;
+    EXPECT_LT(mean, 3.0) << name;
   }
   EXPECT_FALSE(fs::exists(dir / "out" / "frame0006.png"));
   auto wav = vellum::ReadWholeFile(dir / "out" / "sound.wav");
@@ -198,7 +209,7 @@ TEST(Movie, PlaysHoldingTheGameAndEndsOnItsLastFrame) {
 }
 
 TEST(Movie, AMalformedEntryIsRefusedWithANoteUnderVerbose) {
-  Game game({{"main", "*anim BAD,0,0,1\n!V001=1\n"}});
+  Game game(Scripts{{"main", "*anim BAD,0,0,1\n!V001=1\n"}});
   Bytes bad =
       vellum::BuildMovieEntry(100, 8, 8, {{vellum::MovieFrameKind::Key, 0, 0, Bytes(4, 1)}}, {});
   vellum::StoreLE32(bad.data() + 24 + 6, uint32_t(bad.size()));  // frame 0's data past the end

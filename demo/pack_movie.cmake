@@ -9,7 +9,7 @@ if(NOT frames)
 endif()
 set(entry "${SOURCES}/A_STARS.entry")
 execute_process(
-  COMMAND "${VLMTOOL}" movie "${entry}" --period 80 --resync 8 ${frames} --sound "${SOURCES}/sound.wav"
+  COMMAND "${VLMTOOL}" movie "${entry}" --period 80 --resync 5 ${frames} --sound "${SOURCES}/sound.wav"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "vlmtool movie failed")

@@ -14,7 +14,7 @@ constexpr int kMovieWidth = 320;
 constexpr int kMovieHeight = 240;
 constexpr int kMoviePeriodMs = 80;
 // A key frame at least this often (vlmtool movie --resync).
-constexpr int kMovieResyncEvery = 8;
+constexpr int kMovieResyncEvery = 5;
 
 std::vector<vellum::Picture> StarMovieFrames();
 // The sound track, as long as the frames last.

@@ -167,7 +167,8 @@ void MoviePlayer::Play(std::string_view text, bool doubled) {
   file_ = std::move(file);
 
   enum class Track { None, Whole, Stream } track = Track::None;
-  if (header.soundSize != 0) {
+  // Silent without a device: nothing is read for it.
+  if (header.soundSize != 0 && sound.DeviceOpen()) {
     if (header.soundSize < kWholeSoundTrackLimit) {
       Bytes bytes(header.soundSize);
       if (file_->ReadAt(header.soundOffset, bytes)) {

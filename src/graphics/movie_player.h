@@ -3,10 +3,10 @@
 // its own loop inside the call, paced by the platform clock, pumping
 // messages after every frame; input meanwhile only posts EffectInterrupt.
 //
-// Frames that are late are skipped rather than slowing the movie down, and
-// a patch right after skipped frames is left out (it would be drawn over a
-// picture it was not made for) until a key frame or a resynchronisation
-// point brings the whole picture back.
+// Frames that are late are skipped rather than slowing the movie down. A
+// patch that play lands on right after skipped frames is left out (it was
+// made for a picture that was never shown); a resynchronisation point landed
+// on draws the latest key frame among the skipped ones instead.
 #pragma once
 
 #include <cstdint>

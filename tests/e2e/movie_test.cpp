@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_io.h"

@@ -1,11 +1,13 @@
 // demo_assets: draws and synthesises every picture and sound of the demo
 // game and writes the archives the player reads.
 //
-//   demo_assets OUT_DIR
+//   demo_assets OUT_DIR [--movie DIR]
 //   demo_assets --preview DIR
 //
 // OUT_DIR receives the archives and the cover picture panic.bmp. --preview writes every picture as PNG and
 // every sound as WAVE, for looking and listening while making them.
+// --movie DIR receives the movie's frames (frameNN.png) and sound track
+// (sound.wav), from which `vlmtool movie` builds the movie entry.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "common/file_io.h"
 #include "graphics/picture_encoder.h"
 #include "graphics/png_io.h"
+#include "movie.h"
 #include "pictures.h"
 #include "sound/ogg_vorbis.h"
 #include "sound/riff_wave.h"
@@ -130,12 +133,25 @@ bool WritePreview(const fs::path& dir) {
   return true;
 }
 
+bool WriteMovieSources(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::vector<vellum::Picture> frames = demo::StarMovieFrames();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%02zu.png", i);
+    if (!WriteFile(dir / name, vellum::EncodePng(frames[i]))) return false;
+  }
+  return WriteFile(dir / "sound.wav", vellum::EncodeWaveFile(demo::StarMovieSound()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--preview") return WritePreview(argv[2]) ? 0 : 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: demo_assets OUT_DIR | --preview DIR\n");
+  const bool movie = argc == 4 && std::string(argv[2]) == "--movie";
+  if (argc != 2 && !movie) {
+    std::fprintf(stderr, "usage: demo_assets OUT_DIR [--movie DIR] | --preview DIR\n");
     return 2;
   }
   const fs::path out = argv[1];
@@ -145,5 +161,6 @@ int main(int argc, char** argv) {
     Fail(out.string() + ": " + ec.message());
     return 1;
   }
+  if (movie && !WriteMovieSources(argv[3])) return 1;
   return BuildPictures(out) && BuildSounds(out) ? 0 : 1;
 }

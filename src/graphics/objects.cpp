@@ -6,6 +6,7 @@
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
 #include "graphics/blend_rows.h"
+#include "graphics/movie_player.h"
 #include "graphics/scene.h"
 #include "graphics/transitions.h"
 #include "script/commands.h"
@@ -288,8 +289,8 @@ void Objects::ShowDirect(std::string_view text) {
 
 // --- Movies ----------------------------------------------------------------------
 
-void Objects::PlayMovie(std::string_view) {}
-void Objects::PlayMovieDoubled(std::string_view) {}
+void Objects::PlayMovie(std::string_view text) { engine_.Movies().PlayMovie(text); }
+void Objects::PlayMovieDoubled(std::string_view text) { engine_.Movies().PlayMovieDoubled(text); }
 
 // --- Dump ------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
+#include "graphics/movie_player.h"
 #include "graphics/objects.h"
 #include "graphics/scene.h"
 #include "graphics/screen_effects.h"
@@ -81,6 +82,7 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
   choices_ = std::make_unique<vellum::Choices>(*this);
   objects_ = std::make_unique<vellum::Objects>(*this);
   screenEffects_ = std::make_unique<vellum::ScreenEffects>(*this);
+  movies_ = std::make_unique<vellum::MoviePlayer>(*this);
   systemData_ = std::make_unique<vellum::SystemData>(*this);
   saveLoadDialog_ = std::make_unique<vellum::SaveLoadDialog>(*this);
   saveSlots_ = std::make_unique<vellum::SaveSlots>(*this);
@@ -570,6 +572,7 @@ std::string Engine::DumpState() {
   backlogView_->WriteDump(json);
   objects_->WriteDump(json);
   screenEffects_->WriteDump(json);
+  movies_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

@@ -32,6 +32,7 @@ class Input;
 class Interpreter;
 class MapMode;
 class MessageWindow;
+class MoviePlayer;
 class ModeInput;
 class Objects;
 class QuickButtons;
@@ -141,6 +142,7 @@ class Engine : public PlatformHandler {
   vellum::Choices& Choices() { return *choices_; }
   vellum::Objects& Objects() { return *objects_; }
   vellum::ScreenEffects& ScreenEffects() { return *screenEffects_; }
+  vellum::MoviePlayer& Movies() { return *movies_; }
   vellum::SystemData& SystemData() { return *systemData_; }
   vellum::SaveLoadDialog& SaveLoadDialog() { return *saveLoadDialog_; }
   vellum::SaveSlots& SaveSlots() { return *saveSlots_; }
@@ -214,6 +216,7 @@ class Engine : public PlatformHandler {
   std::unique_ptr<vellum::Choices> choices_;
   std::unique_ptr<vellum::Objects> objects_;
   std::unique_ptr<vellum::ScreenEffects> screenEffects_;
+  std::unique_ptr<vellum::MoviePlayer> movies_;
   std::unique_ptr<vellum::SystemData> systemData_;
   std::unique_ptr<vellum::SaveLoadDialog> saveLoadDialog_;
   std::unique_ptr<vellum::SaveSlots> saveSlots_;

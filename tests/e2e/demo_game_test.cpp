@@ -18,6 +18,7 @@
 #include "common/text_encoding.h"
 #include "e2e/harness.h"
 #include "graphics/effect_script.h"
+#include "graphics/movie_entry.h"
 #include "graphics/picture_loader.h"
 #include "platform/bmp_file.h"
 #include "script/command_table.h"
@@ -178,6 +179,23 @@ class ScriptChecker {
         << where_ << ": " << name << " is in the wrong kind of archive";
   }
 
+  // A movie the player accepts, in one of the animation archives.
+  void Movie(const std::string& argument) {
+    const std::string name = Upper(argument.substr(0, argument.find(',')));
+    for (ArchiveId id : {ArchiveId::Animation, ArchiveId::Animation2}) {
+      const int index = a_.Set(id).FindEntry(name);
+      if (index < 0) continue;
+      vellum::Bytes entry;
+      ASSERT_TRUE(a_.Set(id).ReadEntry(index, entry)) << where_;
+      vellum::MovieEntry movie;
+      std::string why;
+      EXPECT_TRUE(vellum::ParseMovieEntry(entry, entry.size(), movie, &why))
+          << where_ << ": " << why;
+      return;
+    }
+    ADD_FAILURE() << where_ << ": no movie " << name;
+  }
+
   void ScriptEntry(const std::string& argument) {
     std::string name = argument.substr(0, argument.find_first_of(" :"));
     EXPECT_TRUE(a_.FindScript(name).Found()) << where_ << ": no script " << name;
@@ -279,6 +297,9 @@ class ScriptChecker {
         ClickMap(argument);
         break;
       }
+      case C::Anim:
+        Movie(line.starts_with("*animq") ? line.substr(7) : argument);
+        break;
       case C::Switch:
         if (!argument.empty()) {
           bool closed = false;

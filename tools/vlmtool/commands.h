@@ -18,6 +18,7 @@ struct Command {
 std::vector<Command> ArchiveCommands();  // pack, pack-scripts, ls, extract
 std::vector<Command> PictureCommands();  // png2pic, pic2png
 std::vector<Command> SoundCommands();    // sound encoders and decoders
+std::vector<Command> MovieCommands();    // movie, movie-frames
 
 // Prints "vlmtool: MESSAGE" to stderr and returns 1, for one-line failures.
 int Fail(const std::string& message);

@@ -19,7 +19,8 @@ namespace {
 
 std::vector<vlmtool::Command> AllCommands() {
   std::vector<vlmtool::Command> all;
-  for (auto family : {vlmtool::ArchiveCommands, vlmtool::PictureCommands, vlmtool::SoundCommands})
+  for (auto family : {vlmtool::ArchiveCommands, vlmtool::PictureCommands, vlmtool::SoundCommands,
+                      vlmtool::MovieCommands})
     for (auto& c : family()) all.push_back(c);
   return all;
 }

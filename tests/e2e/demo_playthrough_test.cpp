@@ -283,9 +283,12 @@ void PlayRoute(Route route) {
   }
   EXPECT_TRUE(reacted);
 
-  // The credits roll over the ending's pictures; a click ends them.
-  Json credits = p.PlayUntil(
-      [](const Json& d) { return d["roll"]["kind"].string == "sroll"; }, "the staff roll");
+  // The credits roll over the ending's pictures once the last page is
+  // clicked away; they are watched without clicking, since a click ends them.
+  p.PlayUntil(PageWaits, "the end of the last page", /*clicking=*/false);
+  p.ClickAt(kNeutralX, kNeutralY);
+  Json credits = p.PlayUntil([](const Json& d) { return d["roll"]["kind"].string == "sroll"; },
+                             "the staff roll", /*clicking=*/false);
   EXPECT_EQ(credits["ScriptName"].string, endingScript);
   EXPECT_EQ(credits["EngineMode"].Int(), 3);
   EXPECT_TRUE(credits["MenuLocked"].boolean);

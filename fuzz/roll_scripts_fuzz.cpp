@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string_view line : vellum::RollScriptLines(script)) {
     if (line.size() > vellum::kMaxRollLineBytes) __builtin_trap();
     const vellum::SrollLine s = vellum::ParseSrollLine(line);
-    if (s.kind == vellum::SrollLine::Kind::Wait &&
-        (s.value < 0 || s.value > vellum::kMaxSrollWait))
+    if (s.kind == vellum::SrollLine::Kind::Wait && (s.value < 0 || s.value > vellum::kMaxSrollWait))
       __builtin_trap();
     const vellum::RollLine r = vellum::ParseRollLine(line);
     if (r.kind == vellum::RollLine::Kind::Window) {

@@ -18,11 +18,16 @@ SrollMix SrollMixAt(int64_t t, int current) {
 int SrollTextLevel(int mode, int64_t h, int level) {
   h = std::max<int64_t>(h, 0);
   switch (mode) {
-    case 1: return int(std::min<int64_t>(h / 2, 255));
-    case 2: return int(std::min<int64_t>(h / 8, 255));
-    case -1: return 255 - int(std::min<int64_t>(h / 2, 255));
-    case -2: return 255 - int(std::min<int64_t>(h / 8, 255));
-    default: return level;
+    case 1:
+      return int(std::min<int64_t>(h / 2, 255));
+    case 2:
+      return int(std::min<int64_t>(h / 8, 255));
+    case -1:
+      return 255 - int(std::min<int64_t>(h / 2, 255));
+    case -2:
+      return 255 - int(std::min<int64_t>(h / 8, 255));
+    default:
+      return level;
   }
 }
 
@@ -53,9 +58,7 @@ void GatherRow(const Picture& picture, int row, int zoom, const int* columns, ui
   }
 }
 
-bool FullScreen(const Picture& p) {
-  return p.Width() == kSrollWidth && p.Height() == kSrollHeight;
-}
+bool FullScreen(const Picture& p) { return p.Width() == kSrollWidth && p.Height() == kSrollHeight; }
 
 }  // namespace
 
@@ -111,7 +114,8 @@ void DrawEndRollColumn(const CreditColumn& credits, int s, Picture& out) {
       std::memset(dest, 0, kEndRollColumnWidth * 3);
       continue;
     }
-    const uint8_t* src = credits.lit.data() + size_t(y) * kEndRollCreditsWidth + kEndRollFirstColumn;
+    const uint8_t* src =
+        credits.lit.data() + size_t(y) * kEndRollCreditsWidth + kEndRollFirstColumn;
     for (int x = 0; x < kEndRollColumnWidth; ++x) {
       const uint8_t v = src[x] ? level : 0;
       dest[0] = v;

@@ -171,9 +171,12 @@ RollLine ParseRollLine(std::string_view line) {
     out.align = 0;
     out.verticalCentre = false;
     for (char c : rest) {
-      if (c == 'X' || c == 'x') out.align = 1;
-      else if (c == 'R' || c == 'r') out.align = 2;
-      else if (c == 'Y' || c == 'y') out.verticalCentre = true;
+      if (c == 'X' || c == 'x')
+        out.align = 1;
+      else if (c == 'R' || c == 'r')
+        out.align = 2;
+      else if (c == 'Y' || c == 'y')
+        out.verticalCentre = true;
     }
   }
   return out;

@@ -485,8 +485,7 @@ void StaffRoll::RunEndRoll() {
       const int top = kEndRollTopGap + kEndRollLineHeight * i;
       for (int y = 0; y < kEndRollLineHeight; ++y)
         for (int x = 0; x < kEndRollCreditsWidth; ++x)
-          credits.lit[size_t(top + y) * kEndRollCreditsWidth + size_t(x)] =
-              line.PixelAt(x, y) != 0;
+          credits.lit[size_t(top + y) * kEndRollCreditsWidth + size_t(x)] = line.PixelAt(x, y) != 0;
     }
   }
 
@@ -530,7 +529,8 @@ void StaffRoll::RunEndRoll() {
         drawPanel(changeFrame, true);  // 0 to 64 over the screen as it was
         if (changeFrame == kEndRollFadeFrames - 1) changeFrame = -1;
       } else {
-        if (changeFrame == kEndRollFadeFrames) LoadScreenPicture(script->pictures[incoming].name, panel);
+        if (changeFrame == kEndRollFadeFrames)
+          LoadScreenPicture(script->pictures[incoming].name, panel);
         drawPanel(changeFrame < kEndRollFadeFrames ? kEndRollFadeFrames - 1 - changeFrame
                                                    : changeFrame - kEndRollFadeFrames,
                   false);

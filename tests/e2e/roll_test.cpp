@@ -61,16 +61,17 @@ TEST(StaffRoll, FramesZoomAndFadeOnTheTimerAndWaitsCountFromTheStart) {
   Game game({{"main", "*sroll SR\n!V001=1\n"},
              {"SR", Lines({"@GRA P1", "@WAIT 30", "@WAIT 20", "@WAIT 125", "@END"})}});
   game.AddPictures({{"P1", PatternPicture()}});
-  RunResult r = game.Play(DumpLine(game, 1000, "a") + ShotLine(game, 1000, "a") +
-                          DumpLine(game, 5020, "b") + DumpLine(game, 5040, "c") +
-                          DumpLine(game, 17100, "d") + ShotLine(game, 17100, "d") +
-                          DumpLine(game, 17600, "e") + At(17700, "quit"));
+  RunResult r =
+      game.Play(DumpLine(game, 1000, "a") + ShotLine(game, 1000, "a") + DumpLine(game, 5020, "b") +
+                DumpLine(game, 5040, "c") + DumpLine(game, 17100, "d") +
+                ShotLine(game, 17100, "d") + DumpLine(game, 17600, "e") + At(17700, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   const Json a = Dump(game, "a");
   EXPECT_EQ(a["EngineMode"].Int(), 3);
   EXPECT_TRUE(a["MenuLocked"].boolean);
-  for (const auto& [caption, enabled] : a["menu_bar"].object) EXPECT_FALSE(enabled.boolean) << caption;
+  for (const auto& [caption, enabled] : a["menu_bar"].object)
+    EXPECT_FALSE(enabled.boolean) << caption;
   EXPECT_EQ(a["roll"]["kind"].string, "sroll");
   EXPECT_EQ(a["roll"]["line"].Int(), 2);
   // A frame on each 55 ms tick.
@@ -131,10 +132,10 @@ TEST(StaffRoll, TheCloseQuestionHoldsARollAndEndsItOnQuit) {
     // Cancel: the roll waits out the question, then goes on to its end.
     Game game(scripts);
     game.AddPictures({{"P1", PatternPicture()}});
-    RunResult r = game.Play(At(1000, "close") + DumpLine(game, 2000, "asking") +
-                            At(5000, "answer cancel") + DumpLine(game, 5100, "answered") +
-                            DumpLine(game, 6500, "done") + ShotLine(game, 6500, "done") +
-                            At(6600, "quit"));
+    RunResult r =
+        game.Play(At(1000, "close") + DumpLine(game, 2000, "asking") + At(5000, "answer cancel") +
+                  DumpLine(game, 5100, "answered") + DumpLine(game, 6500, "done") +
+                  ShotLine(game, 6500, "done") + At(6600, "quit"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json asking = Dump(game, "asking");
     ASSERT_EQ(asking["messages"].array.size(), 1u);
@@ -155,8 +156,8 @@ TEST(StaffRoll, TheCloseQuestionHoldsARollAndEndsItOnQuit) {
     // OK: the roll ends and the program closes without showing its picture.
     Game game(scripts);
     game.AddPictures({{"P1", PatternPicture()}});
-    RunResult r = game.Play(At(1000, "close") + At(1500, "answer ok") +
-                            DumpLine(game, 4000, "never"));
+    RunResult r =
+        game.Play(At(1000, "close") + At(1500, "answer ok") + DumpLine(game, 4000, "never"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(fs::exists(game.File("never.json")));
   }
@@ -166,9 +167,9 @@ TEST(SlideShow, WindowsFadeInAndOutAndPicturesCrossFade) {
   Picture second(800, 600);
   second.Fill(0x2060A0);
   Game game({{"main", "*roll R\n!V001=1\n"},
-             {"R", Lines({"*WAIT 50", "*GRA P1,0", "*WIN 200,200,600,400", "*CENTER",
-                          "ＡＢＣ", "*PUT 0", "*RESET", "*WAIT 10", "*CENTER XY", "ＸＹＺ",
-                          "*PUT 1", "*ERA 1", "*HOOK", "*WAIT 10", "*GRA P2", "*WAIT 10"})}});
+             {"R", Lines({"*WAIT 50", "*GRA P1,0", "*WIN 200,200,600,400", "*CENTER", "ＡＢＣ",
+                          "*PUT 0", "*RESET", "*WAIT 10", "*CENTER XY", "ＸＹＺ", "*PUT 1",
+                          "*ERA 1", "*HOOK", "*WAIT 10", "*GRA P2", "*WAIT 10"})}});
   game.AddPictures({{"P1", PatternPicture()}, {"P2", second}});
   // PUT 1 fades from t = 1030 for 32 frames of 30 ms and shows the window
   // whole at 1990, where ERA 1 begins (the shot at 1985 is taken at that
@@ -232,10 +233,10 @@ TEST(EndRoll, CreditsScrollUpTheRightColumnBesideTheFadingPanel) {
   endroll += "*\n";
   Game game({{"main", "*special 5\n!V001=1\n"}, {"endroll", endroll}});
   game.AddPictures({{"P1", PatternPicture()}, {"P2", second}});
-  RunResult r = game.Play(DumpLine(game, 1000, "early") + ShotLine(game, 1000, "early") +
-                          DumpLine(game, 8000, "late") + ShotLine(game, 8000, "late") +
-                          DumpLine(game, 14000, "end") + ShotLine(game, 14000, "end") +
-                          At(14100, "quit"));
+  RunResult r =
+      game.Play(DumpLine(game, 1000, "early") + ShotLine(game, 1000, "early") +
+                DumpLine(game, 8000, "late") + ShotLine(game, 8000, "late") +
+                DumpLine(game, 14000, "end") + ShotLine(game, 14000, "end") + At(14100, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   // The panel: P1 fades in over the black screen for 33 frames; at row 2

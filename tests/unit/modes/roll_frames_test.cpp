@@ -11,11 +11,16 @@ TEST(RollFrames, WeightAndZoomByTimeSinceTheChange) {
     int64_t t;
     int current, weight, zoom;
   } cases[] = {
-      {0, 1, 0, 0},        {800, 1, 100, 10},     {2047, 1, 255, 25},
-      {2048, 1, 255, 25},  {800, 0, 155, 10},     {5000, 0, 0, 62},
+      {0, 1, 0, 0},
+      {800, 1, 100, 10},
+      {2047, 1, 255, 25},
+      {2048, 1, 255, 25},
+      {800, 0, 155, 10},
+      {5000, 0, 0, 62},
       {15999, 1, 255, 199},
       // Past 16 s the zoom falls back to 100 and stays there.
-      {16000, 1, 255, 100}, {17000, 1, 255, 100},
+      {16000, 1, 255, 100},
+      {17000, 1, 255, 100},
   };
   for (const auto& c : cases) {
     const SrollMix mix = SrollMixAt(c.t, c.current);
@@ -30,9 +35,8 @@ TEST(RollFrames, TextLevelByFadeMode) {
     int64_t h;
     int level, expected;
   } cases[] = {
-      {1, 100, 0, 50},  {1, 1000, 0, 255}, {2, 100, 0, 12},   {2, 4000, 0, 255},
-      {-1, 100, 0, 205}, {-1, 600, 9, 0},   {-2, 800, 0, 155}, {0, 500, 255, 255},
-      {0, 500, 0, 0},   {7, 500, 42, 42},
+      {1, 100, 0, 50}, {1, 1000, 0, 255}, {2, 100, 0, 12},    {2, 4000, 0, 255}, {-1, 100, 0, 205},
+      {-1, 600, 9, 0}, {-2, 800, 0, 155}, {0, 500, 255, 255}, {0, 500, 0, 0},    {7, 500, 42, 42},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SrollTextLevel(c.mode, c.h, c.level), c.expected) << c.mode << " " << c.h;
@@ -99,8 +103,8 @@ TEST(RollFrames, TextAddedCentredAndSaturating) {
 TEST(RollFrames, CreditColumnBands) {
   const struct {
     int row, brightness;
-  } cases[] = {{0, 0},     {64, 128},   {127, 254}, {128, 255}, {351, 255},
-               {352, 254}, {479, 0},    {480, 255}, {599, 255}};
+  } cases[] = {{0, 0},     {64, 128}, {127, 254}, {128, 255}, {351, 255},
+               {352, 254}, {479, 0},  {480, 255}, {599, 255}};
   for (const auto& c : cases) EXPECT_EQ(EndRollBrightness(c.row), c.brightness) << c.row;
 
   CreditColumn credits;

@@ -113,7 +113,7 @@ TEST(RollScripts, CenterStartsFromLeftAndTop) {
     int align;
     bool vertical;
   } cases[] = {
-      {"*CENTER", 0, false},  {"*CENTER X", 1, false}, {"*center xy", 1, true},
+      {"*CENTER", 0, false},   {"*CENTER X", 1, false}, {"*center xy", 1, true},
       {"*CENTER R", 2, false}, {"*CENTER Y", 0, true},  {"*CENTER XR", 2, false},
   };
   for (const auto& c : cases) {

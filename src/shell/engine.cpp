@@ -313,7 +313,11 @@ void Engine::IdlePass() {
 void Engine::TimerTick() {
   run_.TimerTicks += 1;
   sound_->TimerHousekeeping();
-  if (run_.EngineMode == 3 || run_.EngineMode == 11) return;  // roll and touch game ticks
+  if (run_.EngineMode == 3) {
+    staffRoll_->TimerTick();
+    return;
+  }
+  if (run_.EngineMode == 11) return;  // the touch game's tick
   if (run_.BacklogOpen || run_.Busy || run_.EngineMode != 0) return;
   if (run_.InputWait != 0 && run_.SystemMenuOpen == 0) return;
   if (!sound_->IsVoicePlaying()) run_.VoiceWait = false;
@@ -355,10 +359,13 @@ bool Engine::CloseQuery() {
   }
   if (run_.Busy) return false;
   run_.ScriptRunning = false;
+  // A roll waits while the question is up, and ends when the answer is to quit.
+  staffRoll_->QuestionOpened();
   MessageBoxAnswer answer = ShowMessage(options_.title, "ゲームを終了しますか？",
                                         MessageBoxKind::Question, MessageBoxButtons::OkCancel);
   if (answer == MessageBoxAnswer::Ok) run_.EffectInterrupt = 1;
   else refused = true;
+  staffRoll_->QuestionClosed(answer == MessageBoxAnswer::Ok);
   run_.ScriptRunning = true;
   return !refused;
 }
@@ -573,6 +580,7 @@ std::string Engine::DumpState() {
   objects_->WriteDump(json);
   screenEffects_->WriteDump(json);
   movies_->WriteDump(json);
+  staffRoll_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

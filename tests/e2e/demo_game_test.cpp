@@ -112,6 +112,10 @@ class ScriptChecker {
   ScriptChecker(const Archives& a, const std::vector<Script>& scripts) : a_(a), scripts_(scripts) {}
 
   void Check(const Script& s) {
+    if (s.name == "STAFFROLL" || s.name == "ENDROLL") {
+      CheckRollPictures(s);
+      return;
+    }
     for (size_t i = 0; i < s.lines.size(); ++i) {
       where_ =
           s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(s.lines[i]);
@@ -355,6 +359,21 @@ class ScriptChecker {
     ADD_FAILURE() << where_ << ": map has no :" << name;
   }
 
+  // The data scripts of the rolls name full-screen pictures: the staff
+  // roll in its "@GRA " lines, the credit column in its "name,row" lines
+  // before the first "*".
+  void CheckRollPictures(const Script& s) {
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+      where_ = s.name + " line " + std::to_string(i + 1);
+      const std::string& line = s.lines[i];
+      if (s.name == "STAFFROLL" && line.starts_with("@GRA ")) Picture(line.substr(5), 800, 600);
+      if (s.name == "ENDROLL") {
+        if (line.starts_with("*")) return;
+        if (i > 0) Picture(line.substr(0, line.find(',')), 800, 600);
+      }
+    }
+  }
+
   // Inline tags that name pictures or voices.
   void CheckTextLine(const std::string& line) {
     for (size_t p = line.find('['); p != std::string::npos; p = line.find('[', p + 1)) {
@@ -426,7 +445,9 @@ TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
   Archives a = OpenDemo();
   std::map<int, std::string> marks;  // number -> where it was first used
   for (const Script& s : ReadScripts(a)) {
-    if (s.name == "MAP" || s.name == "EFFECT") continue;  // data scripts, not scenarios
+    // The click map's, the effects' and the rolls' data, not scenarios.
+    if (s.name == "MAP" || s.name == "EFFECT" || s.name == "STAFFROLL" || s.name == "ENDROLL")
+      continue;
     // A mark seen since the last page end or block start.
     bool marked = false;
     for (size_t i = 0; i < s.lines.size(); ++i) {

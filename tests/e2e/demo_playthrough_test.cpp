@@ -283,6 +283,16 @@ void PlayRoute(Route route) {
   }
   EXPECT_TRUE(reacted);
 
+  // The credits roll over the ending's pictures once the last page is
+  // clicked away; they are watched without clicking, since a click ends them.
+  p.PlayUntil(PageWaits, "the end of the last page", /*clicking=*/false);
+  p.ClickAt(kNeutralX, kNeutralY);
+  Json credits = p.PlayUntil([](const Json& d) { return d["roll"]["kind"].string == "sroll"; },
+                             "the staff roll", /*clicking=*/false);
+  EXPECT_EQ(credits["ScriptName"].string, endingScript);
+  EXPECT_EQ(credits["EngineMode"].Int(), 3);
+  EXPECT_TRUE(credits["MenuLocked"].boolean);
+
   Json again = p.PlayUntil(ChoiceUp, "the title after the ending");
   EXPECT_EQ(again["ScriptName"].string, "main");
   EXPECT_TRUE(Contains(again["E"], hill ? 1 : 2));
@@ -290,7 +300,18 @@ void PlayRoute(Route route) {
   // An ending seen opens the afterword on the title.
   EXPECT_EQ(Texts(again["choices"]),
             (std::vector<std::string>{"はじめから", "あとがき", "おわる"}));
-  if (!hill) return;
+  if (!hill) {
+    // The afterword ends with the credit column scrolling up the right
+    // edge, then the title comes back.
+    p.Choose(again, 1);
+    Json column = p.PlayUntil(
+        [](const Json& d) { return d["roll"]["kind"].string == "endroll"; }, "the end roll");
+    EXPECT_EQ(column["ScriptName"].string, "s_after");
+    Json title = p.PlayUntil(ChoiceUp, "the title after the afterword");
+    EXPECT_EQ(title["ScriptName"].string, "main");
+    EXPECT_TRUE(title["roll"].type == Json::Type::Null);
+    return;
+  }
 
   // A second play in the same run: skip from the title passes every page
   // read before and goes on to the planetarium's choice, where it ends.

@@ -21,11 +21,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vellum [--game-dir DIR] [--config FILE] [--save-dir DIR] [--title TEXT]\n"
-    "              [--window-scale N] [--mute] [--verbose]\n"
+    "              [--window-scale N] [--mute] [--verbose] [--trace FILE]\n"
     "       vellum --headless [--game-dir DIR] [--config FILE] [--save-dir DIR]\n"
     "              [--input FILE] [--seed N] [--max-ms N] [--audio-out FILE.wav] [--mute]\n"
+    "              [--trace FILE]\n"
     "       vellum --lint [--game-dir DIR]\n"
-    "--trace FILE (or - for stderr) writes every script line run and every command's result\n"
+    "--trace FILE writes every script line run and every command's result (-: stderr)\n"
     "--lint checks every script of the game and prints one line per finding\n"
     "exit status: 0 the run ended; 1 the game is already running; 2 bad arguments\n"
     "             or input file; 3 the game cannot start (the reason is printed)\n"

@@ -28,6 +28,10 @@ constexpr std::string_view kTitleScript = "MAIN";
 // Data scripts read by commands: click maps and effect sections.
 constexpr std::string_view kClickMapScript = "MAP";
 constexpr std::string_view kEffectScript = "EFFECT";
+// Scripts the engine and its modes read as data, not as scenario lines;
+// the scripts `roll` and `sroll` name are data scripts too.
+constexpr std::string_view kDataScripts[] = {"MAP",     "EFFECT",  "VIEW",        "MAPCTRL",
+                                             "SELTREE", "ENDROLL", "SYS_FLASHBAK"};
 // Data scripts whose comma-separated fields hold jump texts
 // ("script[:label]") that the selection tree and the map screen take.
 constexpr std::string_view kJumpTextScripts[] = {"SELTREE", "MAPCTRL"};
@@ -72,9 +76,7 @@ struct ScriptFile {
     return size_t(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
   }
   // Offset just after line `i` (its NUL included).
-  int EndOf(size_t i) const {
-    return i + 1 < starts.size() ? starts[i + 1] : int(bytes.size());
-  }
+  int EndOf(size_t i) const { return i + 1 < starts.size() ? starts[i + 1] : int(bytes.size()); }
 };
 
 struct LabelJump {
@@ -110,7 +112,10 @@ class Linter {
     for (std::string_view name : kJumpTextScripts) {
       if (const ScriptFile* data = Find(name)) ReadJumpTexts(*data);
     }
-    for (auto& [name, script] : scripts_) LintScript(script);
+    FindDataScripts();
+    for (auto& [name, script] : scripts_) {
+      if (!dataScripts_.count(name)) LintScript(script);
+    }
     ResolveJumps();
     ReportUnreachedLabels();
     std::stable_sort(findings_.begin(), findings_.end(),
@@ -155,6 +160,19 @@ class Linter {
   }
 
  private:
+  void FindDataScripts() {
+    for (std::string_view name : kDataScripts) dataScripts_.insert(std::string(name));
+    for (const auto& [name, script] : scripts_) {
+      for (size_t i = 0; i < script.LineCount(); ++i) {
+        const std::string_view line = script.Line(i);
+        if (line.empty() || (line[0] != '*' && line[0] != '@')) continue;
+        const std::optional<Command> command = MatchCommand(line.substr(1));
+        if (command == Command::Roll || command == Command::SRoll)
+          dataScripts_.insert(Cp932UpperCase(Arg(line, GetCommandInfo(*command).argumentOffset)));
+      }
+    }
+  }
+
   ScriptFile* Find(std::string_view name) {
     auto it = scripts_.find(Cp932UpperCase(name));
     return it == scripts_.end() ? nullptr : &it->second;
@@ -243,7 +261,8 @@ class Linter {
     for (size_t i = 1; i < line.size();) {
       if (line[i] == '(') {
         const size_t close = line.find(')', i);
-        CheckConditionAt(line.substr(i, close == std::string_view::npos ? line.npos : close - i + 1));
+        CheckConditionAt(
+            line.substr(i, close == std::string_view::npos ? line.npos : close - i + 1));
         if (close == std::string_view::npos) return;
         i = close + 1;
         continue;
@@ -299,9 +318,8 @@ class Linter {
       case Command::Switch: {
         // A nameless switch has nothing after the keyword.
         const std::string_view name = line.size() > 7 ? Arg(line, 8) : Arg(line, 7);
-        if (!name.empty() &&
-            FindBlockEnd(current_->Span(), current_->EndOf(currentLine_), name) >=
-                int(current_->bytes.size()))
+        if (!name.empty() && FindBlockEnd(current_->Span(), current_->EndOf(currentLine_), name) >=
+                                 int(current_->bytes.size()))
           Add("switch " + Quote(name) + " has no closing line }:" + Cp932ToUtf8Lossy(name));
         break;
       }
@@ -338,6 +356,10 @@ class Linter {
         break;
       case Command::Effect:
         CheckEffect(arg);
+        break;
+      case Command::Roll:
+      case Command::SRoll:
+        if (!Find(arg)) Add("roll script " + Quote(arg) + " not found");
         break;
       case Command::Funi:
         // "funic" clears the mini-game's variables and names no file.
@@ -569,8 +591,8 @@ class Linter {
         if (named) {
           const std::string_view name = line.substr(2);
           if (FindBlockStart(s.Span(), 0, name) >= s.starts[i])
-            Add("closing line }:" + Cp932ToUtf8Lossy(name) + " has no block {:" +
-                Cp932ToUtf8Lossy(name) + " before it");
+            Add("closing line }:" + Cp932ToUtf8Lossy(name) +
+                " has no block {:" + Cp932ToUtf8Lossy(name) + " before it");
         } else if (openList) {
           openList.reset();
         } else {
@@ -623,6 +645,7 @@ class Linter {
   const Archives& archives_;
   fs::path gameDir_;
   std::map<std::string, ScriptFile> scripts_;
+  std::set<std::string> dataScripts_;  // upper-cased names
   std::vector<LabelJump> jumps_;
   std::vector<LintFinding> findings_;
   const ScriptFile* current_ = nullptr;
@@ -668,8 +691,8 @@ LintReport LintGame(const fs::path& gameDir) {
 }
 
 std::string FormatFinding(const LintFinding& finding) {
-  std::string out =
-      Cp932ToUtf8Lossy(finding.script) + ":" + std::to_string(finding.line) + ": " + finding.message;
+  std::string out = Cp932ToUtf8Lossy(finding.script) + ":" + std::to_string(finding.line) + ": " +
+                    finding.message;
   if (!finding.text.empty()) out += " | " + Cp932ToUtf8Lossy(finding.text);
   return out;
 }

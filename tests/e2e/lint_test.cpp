@@ -21,7 +21,9 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-RunResult Lint(const Game& game) { return RunVellum({"--lint", "--game-dir", game.Dir().string()}); }
+RunResult Lint(const Game& game) {
+  return RunVellum({"--lint", "--game-dir", game.Dir().string()});
+}
 
 // Pictures, sounds, music and a mini-game file every case may name.
 void AddAssets(Game& game) {
@@ -79,7 +81,11 @@ TEST(ScriptLint, AGameThatUsesEveryCheckedKindWellLintsClean) {
        "*effect flash\n"
        "*funi game1\n"
        "*funic\n"
+       "*roll credits\n"
        ":end\n"},
+      // Data scripts hold lines of their own kinds, not scenario lines.
+      {"credits", "*LINE 1,2\n[x\n"},
+      {"sys_flashbak", "*第一章\n:END\n"},
       {"sub", ":entry\n*end\n"},
       {"map", ":TOWN\n1\n駅,0,0,100,100\n"},
       {"effect", ":FLASH\nF,10\n"},
@@ -107,18 +113,21 @@ TEST(ScriptLint, ReportsEachKindOfFindingOnItsLine) {
        {{"main", "*go nowhere\n*go start\n;see:start\n:start\n:unused\n*chain s1:gone\n"},
         {"s1", ":here\n"}},
        {"MAIN:1: label \"nowhere\" not found | *go nowhere",
-        "MAIN:2: label \"start\" is first found inside line 3, which is not a label line | *go start",
+        "MAIN:2: label \"start\" is first found inside line 3, which is not a label line | *go "
+        "start",
         "MAIN:4: label \"start\" is never jumped to | :start",
         "MAIN:5: label \"unused\" is never jumped to | :unused",
         "MAIN:6: label \"gone\" not found in script \"S1\" | *chain s1:gone",
         "S1:1: label \"here\" is never jumped to | :here"}},
       {"scripts missing",
-       {{"main", "*chain nothere\n*call gone:x\n*if (V001=1) *call absent\n"}},
+       {{"main", "*chain nothere\n*call gone:x\n*if (V001=1) *call absent\n*sroll staff\n"}},
        {"MAIN:1: script \"nothere\" not found | *chain nothere",
         "MAIN:2: script \"gone\" not found | *call gone:x",
-        "MAIN:3: script \"absent\" not found | *if (V001=1) *call absent"}},
+        "MAIN:3: script \"absent\" not found | *if (V001=1) *call absent",
+        "MAIN:4: roll script \"staff\" not found | *sroll staff"}},
       {"pictures, masks, and a name of no kind",
-       {{"main", "*gra A99\n*gra B03 L\n*spr B01,B02,5\n文[gra A98]\n*gra X01\n*partsload A01,A97\n"}},
+       {{"main",
+         "*gra A99\n*gra B03 L\n*spr B01,B02,5\n文[gra A98]\n*gra X01\n*partsload A01,A97\n"}},
        {"MAIN:1: picture \"A99\" not found | *gra A99",
         "MAIN:3: picture \"B02\" not found | *spr B01,B02,5",
         "MAIN:3: picture \"M02\" not found | *spr B01,B02,5",
@@ -128,10 +137,12 @@ TEST(ScriptLint, ReportsEachKindOfFindingOnItsLine) {
         "MAIN:6: picture \"A97\" not found | *partsload A01,A97"}},
       {"sounds, voices, music and movies",
        {{"main", "*se SE99\n*cv V002\nあ[voice V003\n*seloop se98\n*music 7\n*anim ED,0,0,1\n"}},
-       {"MAIN:1: sound \"SE99\" not found | *se SE99", "MAIN:2: voice \"V002\" not found | *cv V002",
+       {"MAIN:1: sound \"SE99\" not found | *se SE99",
+        "MAIN:2: voice \"V002\" not found | *cv V002",
         "MAIN:3: voice \"V003\" not found | あ[voice V003",
         "MAIN:4: sound \"SE98\" not found | *seloop se98",
-        "MAIN:5: music track 7 not found | *music 7", "MAIN:6: movie \"ED\" not found | *anim ED,0,0,1"}},
+        "MAIN:5: music track 7 not found | *music 7",
+        "MAIN:6: movie \"ED\" not found | *anim ED,0,0,1"}},
       {"click maps, effect sections and mini-game files",
        {{"main", "*clickmap PARK\n{\n}\n*effect boom\n*funi game2\n"},
         {"map", ":TOWN\n1\n駅,0,0,100,100\n"}},

@@ -19,8 +19,7 @@ std::vector<std::string> Untimed(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     const size_t blank = line.find(' ');
-    if (blank == std::string::npos || blank == 0 ||
-        line.find_first_not_of("0123456789") != blank)
+    if (blank == std::string::npos || blank == 0 || line.find_first_not_of("0123456789") != blank)
       continue;  // not a trace line (stderr holds other messages too)
     lines.push_back(line.substr(blank + 1));
   }
@@ -29,11 +28,11 @@ std::vector<std::string> Untimed(const std::string& text) {
 
 const Scripts kShortGame{
     {"main",
-     "!V001=2\n"           // offset 0
+     "!V001=2\n"               // offset 0
      "*if (V001=2) *go two\n"  // 8
-     ":one\n"              // 29
-     ":two\n"              // 34
-     "*chain s2\n"},       // 39
+     ":one\n"                  // 29
+     ":two\n"                  // 34
+     "*chain s2\n"},           // 39
     {"s2",
      "*nosuch\n"  // 0
      "*end\n"},   // 8

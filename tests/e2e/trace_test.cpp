@@ -61,8 +61,10 @@ TEST(ScriptTrace, AFileHoldsEveryLineRunAndEveryCommandsResult) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string text = ReadText(trace);
   EXPECT_EQ(Untimed(text), kExpected) << text;
-  // The first line runs at the first idle pass, at virtual time 0.
-  EXPECT_EQ(text.rfind("0 main@0 ", 0), 0u) << text;
+  // The pass at t = 0 loads "main"; each later one, 30 ms apart, is a step:
+  // the chain ends the first, and the second runs "s2".
+  EXPECT_EQ(text.rfind("30 main@0 !V001=2\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\n60 s2@0 *nosuch\n"), std::string::npos) << text;
   // Written under a temporary name and renamed into place: nothing else is left.
   int files = 0;
   for (const auto& entry : fs::directory_iterator(game.Dir()))

@@ -12,19 +12,27 @@
 #include "platform/instance_lock.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/termination.h"
+#include "script/interpreter.h"
+#include "script/script_lint.h"
+#include "script/script_trace.h"
 #include "shell/engine.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: vellum [--game-dir DIR | DIR] [--config FILE] [--save-dir DIR] [--title TEXT]\n"
-    "              [--window-scale N] [--mute] [--verbose]\n"
+    "              [--window-scale N] [--mute] [--verbose] [--trace FILE]\n"
     "       vellum --headless [--game-dir DIR] [--config FILE] [--save-dir DIR]\n"
     "              [--input FILE] [--seed N] [--max-ms N] [--audio-out FILE.wav] [--mute]\n"
+    "              [--trace FILE]\n"
+    "       vellum --lint [--game-dir DIR | DIR]\n"
     "       vellum --version | --help\n"
     "The game folder is DIR (default: the current folder). See vellum(6).\n"
+    "--trace FILE writes every script line run and every command's result (-: stderr)\n"
+    "--lint checks every script of the game and prints one line per finding\n"
     "exit status: 0 the run ended; 1 the game is already running; 2 bad arguments\n"
-    "             or input file; 3 the game cannot start (the reason is printed)\n";
+    "             or input file; 3 the game cannot start (the reason is printed)\n"
+    "             --lint: 0 clean, 1 with findings, 2 the game folder cannot be read\n";
 
 struct CommandLine {
   vellum::EngineOptions engine;
@@ -34,6 +42,8 @@ struct CommandLine {
   std::string inputPath;
   uint64_t maxMs = 0;
   std::string audioOut;
+  bool lint = false;
+  std::string tracePath;
 };
 
 int BadArguments(const std::string& message) {
@@ -72,6 +82,11 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
       cl.headless = true;
     } else if (arg == "--mute") {
       cl.mute = true;
+    } else if (arg == "--lint") {
+      cl.lint = true;
+    } else if (arg == "--trace") {
+      if (!value(v)) return BadArguments(arg + " needs a value");
+      cl.tracePath = v;
     } else if (arg == "--verbose") {
       cl.engine.verbose = true;
     } else if (arg == "--game-dir" || arg == "--config" || arg == "--save-dir" || arg == "--title" ||
@@ -105,6 +120,10 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
       return BadArguments("unknown argument '" + arg + "'");
     }
   }
+  if (cl.lint) {
+    // The lint reports an unreadable game folder itself (status 2).
+    return 0;
+  }
   if (!cl.headless && (!cl.inputPath.empty() || !cl.audioOut.empty() || cl.maxMs != 0))
     return BadArguments("--input, --max-ms and --audio-out need --headless");
   std::error_code ec;
@@ -119,6 +138,25 @@ int main(int argc, char** argv) {
   CommandLine cl;
   bool helpOnly = false;
   if (int status = Parse(argc, argv, cl, helpOnly); status != 0 || helpOnly) return status;
+
+  if (cl.lint) {
+    const vellum::LintReport report = vellum::LintGame(cl.engine.gameDir);
+    if (!report.readable) {
+      std::fprintf(stderr, "vellum: %s\n", report.problem.c_str());
+      return 2;
+    }
+    for (const vellum::LintFinding& finding : report.findings)
+      std::printf("%s\n", vellum::FormatFinding(finding).c_str());
+    return report.findings.empty() ? 0 : 1;
+  }
+
+  // Opened before the engine, closed (and renamed into place) after it.
+  std::unique_ptr<vellum::ScriptTrace> trace;
+  if (!cl.tracePath.empty()) {
+    std::string error;
+    trace = vellum::ScriptTrace::Open(cl.tracePath, &error);
+    if (!trace) return BadArguments("cannot write the trace: " + error);
+  }
 
   vellum::HeadlessOptions headless;
   if (cl.headless) {
@@ -154,6 +192,7 @@ int main(int argc, char** argv) {
     int status;
     {
       vellum::Engine engine(platform, cl.engine);
+      engine.Interpreter().SetTrace(trace.get());
       engine.Create();
       status = engine.RunMainLoop();
     }
@@ -173,6 +212,7 @@ int main(int argc, char** argv) {
     return vellum::Engine::kExitCannotStart;
   }
   vellum::Engine engine(platform, cl.engine);
+  engine.Interpreter().SetTrace(trace.get());
   engine.Create();
   return engine.RunMainLoop();
 }

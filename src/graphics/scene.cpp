@@ -66,14 +66,13 @@ void Scene::ShowNewBackground(int transition) {
   UpdateScreen(transition);
 }
 
-void Scene::ShowGraphic(std::string_view argument) {
+GraphicArgument ParseGraphicArgument(std::string_view argument) {
+  GraphicArgument parsed;
   // The name runs to the first blank, comma, ']' or the end (64 at most).
   size_t end = 0;
   while (end < argument.size() && end < 64 && !IsSeparator(argument[end]) && argument[end] != ']')
     ++end;
-  std::string name(argument.substr(0, end));
-  int transition = -1;
-  bool left = false, right = false;
+  parsed.name = std::string(argument.substr(0, end));
   if (end < argument.size() && argument[end] != ']') {
     // Options: digits give the transition number (the last run wins), L or R
     // the side (the last one wins); everything else is skipped.
@@ -87,14 +86,58 @@ void Scene::ShowGraphic(std::string_view argument) {
           if (value > 1000000) value = 1000000;
           ++i;
         }
-        transition = value;
+        parsed.transition = value;
         continue;
       }
-      if (c == 'L' || c == 'l') left = true, right = false;
-      else if (c == 'R' || c == 'r') right = true, left = false;
+      if (c == 'L' || c == 'l') parsed.left = true, parsed.right = false;
+      else if (c == 'R' || c == 'r') parsed.right = true, parsed.left = false;
       ++i;
     }
   }
+  return parsed;
+}
+
+CharacterFields SplitCharacterText(std::string_view characterText) {
+  const std::string text = Cp932UpperCase(characterText);
+  // Field i lies between the i-th and (i+1)-th comma.
+  CharacterFields fields;
+  size_t field = 0, start = 0;
+  for (size_t i = 0; i <= text.size() && field < fields.size(); ++i) {
+    if (i == text.size() || text[i] == ',') {
+      fields[field++] = text.substr(start, i - start);
+      start = i + 1;
+    }
+  }
+  return fields;
+}
+
+std::string MaskPictureName(std::string_view characterName) {
+  std::string mask(characterName);
+  if (!mask.empty()) mask[0] = 'M';
+  return mask;
+}
+
+std::vector<std::string> CharacterTextPictures(std::string_view characterText) {
+  const CharacterFields fields = SplitCharacterText(characterText);
+  int last = -1;
+  for (int i = int(fields.size()) - 1; i >= 0 && last < 0; --i)
+    if (!fields[size_t(i)].empty()) last = i;
+  std::vector<std::string> names;
+  for (int i = 0; i <= last; ++i) {
+    const std::string& field = fields[size_t(i)];
+    if (field.empty() || field == "-") continue;
+    // The last named field is the transition number when it starts with a digit.
+    if (i == last && field[0] >= '0' && field[0] <= '9') continue;
+    names.push_back(field);
+  }
+  return names;
+}
+
+void Scene::ShowGraphic(std::string_view argument) {
+  const GraphicArgument parsed = ParseGraphicArgument(argument);
+  const std::string& name = parsed.name;
+  const int transition = parsed.transition;
+  const bool left = parsed.left, right = parsed.right;
   if (name.empty()) return;
 
   switch (name[0]) {
@@ -167,18 +210,8 @@ void Scene::ClearCharacters(std::string_view argument) {
 }
 
 int Scene::SetCharacters(std::string_view characterText) {
-  std::string text = Cp932UpperCase(characterText);
-  // Field i lies between the i-th and (i+1)-th comma.
-  std::array<std::string, kSlots> fields;
-  {
-    size_t field = 0, start = 0;
-    for (size_t i = 0; i <= text.size() && field < kSlots; ++i) {
-      if (i == text.size() || text[i] == ',') {
-        fields[field++] = text.substr(start, i - start);
-        start = i + 1;
-      }
-    }
-  }
+  const std::string text = Cp932UpperCase(characterText);
+  const CharacterFields fields = SplitCharacterText(text);
   for (int i = 0; i < kSlots; ++i)
     if (fields[size_t(i)] != "-") positionNames_[size_t(i)] = fields[size_t(i)];
 
@@ -235,9 +268,7 @@ int Scene::SetCharacters(std::string_view characterText) {
       CharacterSlot& slot = slots_[size_t(replacement_)];
       slot.name = name;
       engine_.LoadPicture(name, slot.colour);
-      std::string maskName = name;
-      maskName[0] = 'M';
-      engine_.LoadPicture(maskName, slot.mask);
+      engine_.LoadPicture(MaskPictureName(name), slot.mask);
       replacement_ = (replacement_ + 1) % kSlots;
       loaded = true;
     }

@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/picture.h"
 
@@ -100,6 +101,27 @@ class Scene {
   std::array<std::string, kSlots> positionNames_;
   std::array<int, kSlots> positionSlots_{};
 };
+
+// The argument of `gra`, `grb` and the inline `gra` tag: the picture name,
+// then options (a transition number, L or R for the side).
+struct GraphicArgument {
+  std::string name;
+  int transition = -1;  // none
+  bool left = false;
+  bool right = false;
+};
+GraphicArgument ParseGraphicArgument(std::string_view argument);
+
+// The five comma-separated fields of a character text, upper-cased: a
+// character picture name, "-" (the position keeps its character), empty, or
+// (the last named field) a transition number.
+using CharacterFields = std::array<std::string, 5>;
+CharacterFields SplitCharacterText(std::string_view characterText);
+// The character pictures a character text names (masks aside), as far as
+// the text itself tells: a "-" keeps what was there.
+std::vector<std::string> CharacterTextPictures(std::string_view characterText);
+// A character picture's mask: the name with M in place of its first letter.
+std::string MaskPictureName(std::string_view characterName);
 
 // A colour digit of a picture name: 0-9, a-f give value × 16, g gives 255,
 // anything else 0.

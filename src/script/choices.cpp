@@ -74,18 +74,29 @@ int PlainTextWidth(std::string_view text, int height) {
 
 }  // namespace
 
+namespace {
+
+// The first ":" followed by the name (compared without case, over the
+// name's length); npos when there is none.
+size_t FindClickMap(ByteSpan map, std::string_view name) {
+  if (name.empty()) return std::string_view::npos;
+  const std::string_view text(reinterpret_cast<const char*>(map.data()), map.size());
+  for (size_t p = text.find(':'); p != std::string_view::npos; p = text.find(':', p + 1)) {
+    if (p + 1 + name.size() <= text.size() && EqualNoCase(text.substr(p + 1, name.size()), name))
+      return p;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool HasClickMap(ByteSpan map, std::string_view name) {
+  return FindClickMap(map, name) != std::string_view::npos;
+}
+
 std::vector<ClickMapEntry> ReadClickMapEntries(ByteSpan map, std::string_view name) {
   std::vector<ClickMapEntry> entries;
-  if (name.empty()) return entries;
-  const std::string_view text(reinterpret_cast<const char*>(map.data()), map.size());
-  // The first ":" followed by the name (compared without case).
-  size_t at = std::string_view::npos;
-  for (size_t p = text.find(':'); p != std::string_view::npos; p = text.find(':', p + 1)) {
-    if (p + 1 + name.size() <= text.size() && EqualNoCase(text.substr(p + 1, name.size()), name)) {
-      at = p;
-      break;
-    }
-  }
+  const size_t at = FindClickMap(map, name);
   if (at == std::string_view::npos) return entries;
   // The count, then a line per entry: text up to the first comma and the
   // corners x1, y1, x2, y2 in either order.

@@ -29,6 +29,8 @@ struct ClickMapEntry {
 // followed by the name, a line with the count (at most 32), then one line per
 // entry. A name that is not there gives no entries.
 std::vector<ClickMapEntry> ReadClickMapEntries(ByteSpan map, std::string_view name);
+// Whether ReadClickMapEntries finds the map `name` at all.
+bool HasClickMap(ByteSpan map, std::string_view name);
 
 class Choices {
  public:

@@ -46,13 +46,12 @@ constexpr size_t kMaxCharacterText = 59;
 // `subtitle` looks for its comma in the first 50 bytes.
 constexpr size_t kSubtitleSplit = 50;
 
-struct ScriptTarget {
-  std::string_view name;
-  std::string_view label;
-  bool hasLabel = false;
-};
+std::string ScriptNameField(std::string_view name) {
+  return std::string(name.substr(0, Interpreter::kMaxScriptNameBytes));
+}
 
-// "name" or "name:label"; the name ends at a blank or ":".
+}  // namespace
+
 ScriptTarget ParseScriptTarget(std::string_view arg) {
   ScriptTarget target;
   const std::string_view scanned = arg.substr(0, kMaxCallArgument);
@@ -65,11 +64,17 @@ ScriptTarget ParseScriptTarget(std::string_view arg) {
   return target;
 }
 
-std::string ScriptNameField(std::string_view name) {
-  return std::string(name.substr(0, Interpreter::kMaxScriptNameBytes));
+std::optional<std::string_view> FindIfAction(std::string_view line) {
+  // The action follows the ")" within the first 200 bytes. A condition
+  // without ")" has no action.
+  size_t i = 4;
+  while (i < line.size() && i < kIfScanLimit && line[i] != ')') ++i;
+  if (i >= line.size() || line[i] != ')') return std::nullopt;
+  ++i;
+  while (i < line.size() && i <= kIfScanLimit && line[i] == ' ') ++i;
+  if (i > kIfScanLimit) return std::nullopt;
+  return line.substr(std::min(i, line.size()));
 }
-
-}  // namespace
 
 int ParseNumber(std::string_view text) {
   size_t i = 0;
@@ -386,15 +391,9 @@ int CommandSet::Call(std::string_view arg) {
 int CommandSet::If(std::string_view line) {
   const std::string_view condition = Arg(line, 4);
   if (!TestCondition(condition, engine_.Vars(), engine_.Random())) return kCommandStop;
-  // The action follows the ")" within the first 200 bytes. A condition
-  // without ")" has no action.
-  size_t i = 4;
-  while (i < line.size() && i < kIfScanLimit && line[i] != ')') ++i;
-  if (i >= line.size() || line[i] != ')') return kCommandStop;
-  ++i;
-  while (i < line.size() && i <= kIfScanLimit && line[i] == ' ') ++i;
-  if (i > kIfScanLimit) return kCommandStop;
-  const std::string_view action = line.substr(std::min(i, line.size()));
+  const std::optional<std::string_view> found = FindIfAction(line);
+  if (!found) return kCommandStop;
+  const std::string_view action = *found;
   const char first = action.empty() ? '\0' : action[0];
   if (first == '*' || first == '@' || first == '!') {
     // A command or assignment: it replaces the line and runs at once.

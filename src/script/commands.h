@@ -4,6 +4,7 @@
 // blocks) and the variable commands are done here.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "script/command_table.h"
@@ -19,6 +20,21 @@ enum CommandResult : int {
   kCommandStop = 1,   // end the step
   kCommandAgain = 2,  // the line buffer was rewritten: run it at once
 };
+
+// The argument of `chain` and `call`: "name" or "name:label"; the name ends
+// at a blank or ":" (within 100 bytes).
+struct ScriptTarget {
+  std::string_view name;
+  std::string_view label;
+  bool hasLabel = false;
+};
+ScriptTarget ParseScriptTarget(std::string_view arg);
+
+// The action of an `if` line (offset 0 the "*"): what follows the ")" of
+// its condition, blanks skipped, within the line's first 200 bytes; none
+// when there is no ")" there. A command or assignment action starts with
+// "*", "@" or "!"; anything else is a label.
+std::optional<std::string_view> FindIfAction(std::string_view line);
 
 // A decimal number as the script's commands read it: leading blanks, an
 // optional sign, then digits up to the first other byte (none: 0). Values

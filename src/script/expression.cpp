@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "common/text_encoding.h"
@@ -91,9 +92,22 @@ int OperandDigits(uint8_t letter) {
   }
 }
 
+std::string UnexpectedByte(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return "lower-case \"" + std::string(1, char(c)) + "\" is not an operand";
+  if (c == ' ') return "a blank is not allowed";
+  if (c > ' ' && c < 0x7F) return "\"" + std::string(1, char(c)) + "\" is not allowed";
+  return "a character other than digits, operands and operators";
+}
+
 }  // namespace
 
-int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& random) {
+int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& random,
+                 ExpressionFault* fault) {
+  // Every syntax error gives 0; the check form also learns why.
+  auto invalid = [&](std::string reason) {
+    if (fault) fault->reason = std::move(reason);
+    return 0;
+  };
   int32_t acc = 0;
   uint8_t op = '+';
   int32_t x = 0;
@@ -119,7 +133,8 @@ int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& ran
         continue;
       case '_': {
         const uint8_t second = At(text, i + 1);
-        if (second != '&' && second != '|' && second != 'X') return 0;
+        if (second != '&' && second != '|' && second != 'X')
+          return invalid("\"_\" is not followed by &, | or X");
         acc = Apply(op, acc, x);
         op = second;
         x = 0;
@@ -135,7 +150,9 @@ int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& ran
       case 'T': {
         const int digits = OperandDigits(c);
         const int index = ReadIndex(text, i + 1, digits);
-        if (index < 0) return 0;
+        if (index < 0)
+          return invalid("\"" + std::string(1, char(c)) + "\" needs " + std::to_string(digits) +
+                         (digits == 1 ? " digit" : " digits"));
         switch (c) {
           case 'V':
             x = vars.V(index);
@@ -169,19 +186,25 @@ int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& ran
           n = n * 10 + (At(text, i + 1 + digits) - '0');
           ++digits;
         }
-        if (digits == 0) return 0;
+        if (digits == 0) return invalid("\"R\" needs a number");
         // Random modulo zero has no meaning; it is worth 0 and draws nothing.
         x = n == 0 ? 0 : random.Next(32768) % n;
         i += 1 + digits;
         continue;
       }
       default:
-        return 0;
+        return invalid(UnexpectedByte(c));
     }
   }
 }
 
-bool TestCondition(std::string_view text, const Variables& vars, RandomSource& random) {
+namespace {
+
+// The condition reader shared by TestCondition and CheckCondition. With
+// `fault` it is the check form: every comparison is evaluated (no
+// short-circuit) and the first syntax fault is recorded.
+bool WalkCondition(std::string_view text, const Variables& vars, RandomSource& random,
+                   ExpressionFault* fault) {
   constexpr size_t kMaxConditionLength = 100;
   std::string cond;
   size_t i = (At(text, 0) == '(') ? 1 : 0;
@@ -202,18 +225,30 @@ bool TestCondition(std::string_view text, const Variables& vars, RandomSource& r
     while (!isComparisonSet(At(s, pos))) ++pos;
     return pos;
   };
+  // Only the first fault is kept.
+  auto evaluate = [&](size_t pos) {
+    ExpressionFault found;
+    const int32_t value = Evaluate(From(s, pos), vars, random, fault ? &found : nullptr);
+    if (fault && fault->reason.empty() && !found.reason.empty()) *fault = std::move(found);
+    return value;
+  };
 
   size_t pos = 0;
+  bool anyResult = false;
   while (true) {
-    const int32_t left = Evaluate(From(s, pos), vars, random);
+    const int32_t left = evaluate(pos);
     pos = skipToSet(pos);
     const uint8_t comparison = At(s, pos);
     // The operand ran to the end: no comparison, and nothing follows.
-    if (comparison == 0) return false;
+    if (comparison == 0) {
+      if (fault && fault->reason.empty())
+        fault->reason = "no comparison, so the condition is always false";
+      return false;
+    }
     ++pos;
     const bool orEqual = At(s, pos) == '=';
     if (orEqual) ++pos;
-    const int32_t right = Evaluate(From(s, pos), vars, random);
+    const int32_t right = evaluate(pos);
     pos = skipToSet(pos);
 
     bool result = false;
@@ -236,6 +271,13 @@ bool TestCondition(std::string_view text, const Variables& vars, RandomSource& r
     }
 
     const uint8_t connector = At(s, pos);
+    if (fault) {
+      // The check form reads every comparison.
+      anyResult = anyResult || result;
+      if (connector == 0) return anyResult;
+      ++pos;
+      continue;
+    }
     if (connector == 0) return result;
     if (connector == '&' && !result) return false;
     if (connector == '|' && result) return true;
@@ -243,8 +285,24 @@ bool TestCondition(std::string_view text, const Variables& vars, RandomSource& r
   }
 }
 
+void RunAssignments(std::string_view text, Variables& vars, RandomSource& random,
+                    const MenuVariableChanged& menuChanged, ExpressionFault* fault);
+
+}  // namespace
+
+bool TestCondition(std::string_view text, const Variables& vars, RandomSource& random) {
+  return WalkCondition(text, vars, random, nullptr);
+}
+
 void Assign(std::string_view text, Variables& vars, RandomSource& random,
             const MenuVariableChanged& menuChanged) {
+  RunAssignments(text, vars, random, menuChanged, nullptr);
+}
+
+namespace {
+
+void RunAssignments(std::string_view text, Variables& vars, RandomSource& random,
+                    const MenuVariableChanged& menuChanged, ExpressionFault* fault) {
   // Drop blanks, tabs and the ideographic space, walking by characters so
   // that a trail byte is never taken for the start of one.
   std::string packed;
@@ -274,8 +332,23 @@ void Assign(std::string_view text, Variables& vars, RandomSource& random,
     const int index = ReadIndex(s, pos + 1, digits);
     // Letter, index, one separator byte (whatever it is), then the value.
     const size_t valueStart = pos + 1 + size_t(digits) + 1;
+    const bool isTarget = target == 'V' || target == 'S' || target == 'G' || target == 'P' ||
+                          target == 'F' || target == 'E' || target == 'T';
+    if (fault && fault->reason.empty() && pos < s.size()) {
+      if (!isTarget)
+        fault->reason = UnexpectedByte(target) + " as an assignment's target";
+      else if (index < 0)
+        fault->reason = "the target \"" + std::string(1, char(target)) + "\" needs " +
+                        std::to_string(digits) + (digits == 1 ? " digit" : " digits");
+      else if (valueStart > s.size())
+        fault->reason = "no value to assign";
+      else if (At(s, valueStart - 1) != '=')
+        fault->reason = "\"=\" expected after the target";
+    }
     if (valueStart > s.size()) return;  // no separator: nothing to assign
-    const int32_t value = Evaluate(From(s, valueStart), vars, random);
+    ExpressionFault found;
+    const int32_t value = Evaluate(From(s, valueStart), vars, random, fault ? &found : nullptr);
+    if (fault && fault->reason.empty() && !found.reason.empty()) *fault = std::move(found);
 
     if (index >= 0) {
       switch (target) {
@@ -311,6 +384,37 @@ void Assign(std::string_view text, Variables& vars, RandomSource& random,
     if (next == std::string_view::npos) return;
     pos = next + 1;
   }
+}
+
+}  // namespace
+
+// The check forms run the engine's own readers over scratch variables, so
+// that lint and engine can never disagree on what is a fault.
+std::optional<ExpressionFault> CheckExpression(std::string_view text) {
+  const auto vars = std::make_unique<Variables>();
+  RandomSource random;
+  ExpressionFault fault;
+  Evaluate(text, *vars, random, &fault);
+  if (fault.reason.empty()) return std::nullopt;
+  return fault;
+}
+
+std::optional<ExpressionFault> CheckCondition(std::string_view text) {
+  const auto vars = std::make_unique<Variables>();
+  RandomSource random;
+  ExpressionFault fault;
+  WalkCondition(text, *vars, random, &fault);
+  if (fault.reason.empty()) return std::nullopt;
+  return fault;
+}
+
+std::optional<ExpressionFault> CheckAssignments(std::string_view text) {
+  const auto vars = std::make_unique<Variables>();
+  RandomSource random;
+  ExpressionFault fault;
+  RunAssignments(text, *vars, random, nullptr, &fault);
+  if (fault.reason.empty()) return std::nullopt;
+  return fault;
 }
 
 }  // namespace vellum

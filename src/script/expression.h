@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/random.h"
@@ -17,7 +19,13 @@ namespace vellum {
 // terminator (NUL, the end of `text`, or one of ! & , ; < = > ] |); any other
 // unexpected byte makes the whole expression 0. Operand letters are upper
 // case only. `R`n draws from `random`.
-int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& random);
+// With `fault`, the first syntax error that made the value 0 is recorded
+// there (it is left untouched when there is none).
+struct ExpressionFault {
+  std::string reason;
+};
+int32_t Evaluate(std::string_view text, const Variables& vars, RandomSource& random,
+                 ExpressionFault* fault = nullptr);
 
 // Evaluates a condition: an optional "(" and the text up to ")" (at most 100
 // characters, blanks dropped, a..z upper-cased), then comparisons joined by
@@ -31,5 +39,14 @@ using MenuVariableChanged = std::function<void()>;
 // tabs and ideographic spaces are removed and the text upper-cased first.
 void Assign(std::string_view text, Variables& vars, RandomSource& random,
             const MenuVariableChanged& menuChanged = nullptr);
+
+// The check forms of the three readers above, for the script lint: the same
+// code runs over scratch variables and reports the first syntax fault
+// instead of quietly giving 0 or storing nothing. A condition is walked to
+// its end without short-circuit, and one without any comparison (always
+// false) counts as a fault too.
+std::optional<ExpressionFault> CheckExpression(std::string_view text);
+std::optional<ExpressionFault> CheckCondition(std::string_view text);
+std::optional<ExpressionFault> CheckAssignments(std::string_view text);
 
 }  // namespace vellum

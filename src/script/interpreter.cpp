@@ -15,6 +15,7 @@
 #include "script/command_table.h"
 #include "script/commands.h"
 #include "script/expression.h"
+#include "script/script_trace.h"
 #include "shell/engine.h"
 #include "shell/input.h"
 #include "ui/quick_buttons.h"
@@ -66,6 +67,67 @@ bool MatchesName(const uint8_t* text, const uint8_t* end, std::string_view name,
 }
 
 }  // namespace
+
+int FindLabelColon(ByteSpan script, std::string_view name) {
+  const uint8_t* begin = script.data();
+  const uint8_t* end = begin + script.size();
+  // A ":" anywhere starts a candidate, not only at a line start.
+  for (const uint8_t* p = begin; p < end;) {
+    const void* colon = std::memchr(p, ':', size_t(end - p));
+    if (!colon) return -1;
+    const uint8_t* text = static_cast<const uint8_t*>(colon) + 1;
+    if (MatchesName(text, end, name, false)) return int(static_cast<const uint8_t*>(colon) - begin);
+    p = text;
+  }
+  return -1;
+}
+
+int FindLabel(ByteSpan script, std::string_view name) {
+  const int colon = FindLabelColon(script, name);
+  if (colon < 0) return -1;
+  const int size = int(script.size());
+  const void* nul = std::memchr(script.data() + colon, 0, size_t(size - colon));
+  return nul ? int(static_cast<const uint8_t*>(nul) - script.data()) + 1 : size;
+}
+
+int NextLineStartingWith(ByteSpan script, int offset, uint8_t ch) {
+  const uint8_t* data = script.data();
+  const int size = int(script.size());
+  int p = std::clamp(offset, 0, size);
+  auto nextLine = [&](int from) {
+    const void* nul = std::memchr(data + from, 0, size_t(size - from));
+    return nul ? int(static_cast<const uint8_t*>(nul) - data) + 1 : size;
+  };
+  // An offset inside a line: that line started earlier.
+  if (p > 0 && p < size && data[p - 1] != 0) p = nextLine(p);
+  while (p < size) {
+    if (data[p] == ch) return p;
+    p = nextLine(p);
+  }
+  return size;
+}
+
+int FindBlockEnd(ByteSpan script, int offset, std::string_view name) {
+  const uint8_t* data = script.data();
+  const int size = int(script.size());
+  for (int p = NextLineStartingWith(script, offset, '}'); p < size;
+       p = NextLineStartingWith(script, p + 1, '}')) {
+    if (p + 1 < size && data[p + 1] == ':' && MatchesName(data + p + 2, data + size, name, false))
+      return p;
+  }
+  return size;
+}
+
+int FindBlockStart(ByteSpan script, int offset, std::string_view name) {
+  const uint8_t* data = script.data();
+  const int size = int(script.size());
+  for (int p = NextLineStartingWith(script, offset, '{'); p < size;
+       p = NextLineStartingWith(script, p + 1, '{')) {
+    if (p + 1 < size && data[p + 1] == ':' && MatchesName(data + p + 2, data + size, name, true))
+      return p;
+  }
+  return size;
+}
 
 Interpreter::Interpreter(Engine& engine)
     : engine_(engine), commands_(std::make_unique<CommandSet>(engine)) {}
@@ -120,11 +182,21 @@ void Interpreter::ScriptStep() {
       return;
     }
     FetchLine();
+    if (trace_) TraceLine();
     Flow flow = DispatchLine();
     // A rewritten line is always shorter than the one it came from.
-    while (flow == Flow::Again) flow = DispatchLine();
+    while (flow == Flow::Again) {
+      if (trace_) TraceLine();
+      flow = DispatchLine();
+    }
     if (flow == Flow::Stop) return;
   }
+}
+
+void Interpreter::TraceLine() {
+  traceScript_ = LoadedName;
+  traceOffset_ = LineStart;
+  trace_->Line(engine_.Platform().NowMs(), traceScript_, traceOffset_, Line());
 }
 
 void Interpreter::FetchLine() {
@@ -189,8 +261,15 @@ Interpreter::Flow Interpreter::DispatchLine() {
     case '*':
     case '@': {
       const std::optional<Command> command = MatchCommand(line.substr(1));
-      if (!command) return Flow::Next;
-      switch (commands_->Run(*command, line)) {
+      if (!command) {
+        if (trace_) trace_->UnknownCommand(engine_.Platform().NowMs(), traceScript_, traceOffset_);
+        return Flow::Next;
+      }
+      const int result = commands_->Run(*command, line);
+      // The command may have loaded another script or moved on: the result
+      // is told for the line that ran.
+      if (trace_) trace_->CommandResult(engine_.Platform().NowMs(), traceScript_, traceOffset_, result);
+      switch (result) {
         case 0:
           return Flow::Next;
         case 2:
@@ -466,21 +545,10 @@ void Interpreter::RestoreLineBuffer(const std::array<uint8_t, kLineBufferSize>& 
 void Interpreter::JumpTo(int offset) { ReadPos = std::clamp(offset, 0, mainSize_); }
 
 void Interpreter::GotoLabel(std::string_view name) {
-  const uint8_t* script = mainScript_.data();
-  const uint8_t* end = script + mainSize_;
-  // A ":" anywhere starts a candidate, not only at a line start.
-  for (const uint8_t* p = script; p < end;) {
-    const void* colon = std::memchr(p, ':', size_t(end - p));
-    if (!colon) return;
-    const uint8_t* text = static_cast<const uint8_t*>(colon) + 1;
-    if (MatchesName(text, end, name, false)) {
-      const void* nul = std::memchr(text, 0, size_t(end - text));
-      JumpTo(nul ? int(static_cast<const uint8_t*>(nul) - script) + 1 : mainSize_);
-      engine_.Run().LineDone = true;
-      return;
-    }
-    p = text;
-  }
+  const int offset = FindLabel(MainScript(), name);
+  if (offset < 0) return;
+  JumpTo(offset);
+  engine_.Run().LineDone = true;
 }
 
 void Interpreter::EndOfScript() {
@@ -507,41 +575,15 @@ void Interpreter::EndOfScript() {
 }
 
 int Interpreter::NextLineStartingWith(int offset, uint8_t ch) const {
-  const uint8_t* script = mainScript_.data();
-  int p = std::clamp(offset, 0, mainSize_);
-  auto nextLine = [&](int from) {
-    const void* nul = std::memchr(script + from, 0, size_t(mainSize_ - from));
-    return nul ? int(static_cast<const uint8_t*>(nul) - script) + 1 : mainSize_;
-  };
-  // An offset inside a line: that line started earlier.
-  if (p > 0 && p < mainSize_ && script[p - 1] != 0) p = nextLine(p);
-  while (p < mainSize_) {
-    if (script[p] == ch) return p;
-    p = nextLine(p);
-  }
-  return mainSize_;
+  return vellum::NextLineStartingWith(MainScript(), offset, ch);
 }
 
 int Interpreter::FindBlockEnd(int offset, std::string_view name) const {
-  const uint8_t* script = mainScript_.data();
-  for (int p = NextLineStartingWith(offset, '}'); p < mainSize_;
-       p = NextLineStartingWith(p + 1, '}')) {
-    if (p + 1 < mainSize_ && script[p + 1] == ':' &&
-        MatchesName(script + p + 2, script + mainSize_, name, false))
-      return p;
-  }
-  return mainSize_;
+  return vellum::FindBlockEnd(MainScript(), offset, name);
 }
 
 int Interpreter::FindBlockStart(int offset, std::string_view name) const {
-  const uint8_t* script = mainScript_.data();
-  for (int p = NextLineStartingWith(offset, '{'); p < mainSize_;
-       p = NextLineStartingWith(p + 1, '{')) {
-    if (p + 1 < mainSize_ && script[p + 1] == ':' &&
-        MatchesName(script + p + 2, script + mainSize_, name, true))
-      return p;
-  }
-  return mainSize_;
+  return vellum::FindBlockStart(MainScript(), offset, name);
 }
 
 int Interpreter::FindByte(int offset, uint8_t b) const {

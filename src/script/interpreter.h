@@ -18,6 +18,19 @@ namespace vellum {
 class CommandSet;
 class Engine;
 class JsonWriter;
+class ScriptTrace;
+
+// The searches over a script's bytes that jumps and blocks use, free of any
+// engine so that the script lint finds exactly what the interpreter would.
+// Labels: a ":" anywhere followed by `name` (case-insensitive) up to the
+// line's NUL; the first wins. FindLabelColon gives the offset of that ":"
+// (-1: none), FindLabel the offset after its line (-1: none).
+int FindLabelColon(ByteSpan script, std::string_view name);
+int FindLabel(ByteSpan script, std::string_view name);
+// Forward from `offset`; "not found" is the script's size.
+int NextLineStartingWith(ByteSpan script, int offset, uint8_t ch);
+int FindBlockEnd(ByteSpan script, int offset, std::string_view name);
+int FindBlockStart(ByteSpan script, int offset, std::string_view name);
 
 class Interpreter {
  public:
@@ -52,6 +65,8 @@ class Interpreter {
   // something is typed, waited for, or a command ends the step.
   void ScriptStep();
   void ClearCallStack() { CallDepth = 0; }
+  // Every line run and every command's result go to `trace` (null: off).
+  void SetTrace(ScriptTrace* trace) { trace_ = trace; }
 
   // Jumps to the line after ":" + name (the first match, case-insensitive,
   // the whole rest of that line). A missing label changes nothing.
@@ -110,6 +125,8 @@ class Interpreter {
 
   // Copies the line at ReadPos into LineBuffer and advances ReadPos.
   void FetchLine();
+  // The trace's record of the line about to run.
+  void TraceLine();
   // Runs the line in LineBuffer by its first byte.
   Flow DispatchLine();
   // Streams the current text line; true when the step must end.
@@ -136,6 +153,9 @@ class Interpreter {
   int lineLength_ = 0;  // bytes in LineBuffer before its NUL
   std::string inject_;
   size_t injectPos_ = 0;
+  ScriptTrace* trace_ = nullptr;
+  std::string traceScript_;  // where the line last traced came from
+  int traceOffset_ = 0;
 };
 
 }  // namespace vellum

@@ -194,3 +194,46 @@ TEST_F(ExpressionTest, MenuVariablesReportTheirChange) {
 
 }  // namespace
 }  // namespace vellum
+
+namespace vellum {
+namespace {
+
+// The check forms used by the script lint run the same readers: a fault is
+// reported exactly where the engine's value is 0 by a syntax error, and
+// valid text that happens to be 0 (or false) is no fault.
+TEST_F(ExpressionTest, CheckFormsReportExactlyTheSyntaxFaults) {
+  struct Case {
+    const char* text;
+    bool fault;
+  } expressions[] = {
+      {"V001+V002*2", false}, {"10/0", false},  {"V001-1", false}, {"R0", false},
+      {"V01+1", true},        {"v001", true},   {"V001 +1", true}, {"1_Y2", true},
+      {"R", true},            {"G1)", true},    {"T123", true},    {"1]", false},
+  };
+  for (const Case& c : expressions) {
+    SCOPED_TRACE(c.text);
+    const std::optional<ExpressionFault> fault = CheckExpression(c.text);
+    EXPECT_EQ(fault.has_value(), c.fault);
+    if (fault) EXPECT_EQ(Evaluate(c.text, vars, random), 0);
+  }
+  Case conditions[] = {
+      {"(V001=1)", false},   {"(v001 = 1 | F010=0)", false}, {"V001>=9", false},
+      {"(V001)", true},      {"(V001=1&V0022=2)", false},    {"(V001=#)", true},
+      {"(V001=1&V02=2)", true},
+  };
+  for (const Case& c : conditions) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CheckCondition(c.text).has_value(), c.fault);
+  }
+  Case assignments[] = {
+      {"V001=1;F002=1", false}, {"v001 = 1;", false}, {"Q001=1", true},
+      {"V01=1", true},          {"V001+1", true},     {"V001=V0", true},
+  };
+  for (const Case& c : assignments) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CheckAssignments(c.text).has_value(), c.fault);
+  }
+}
+
+}  // namespace
+}  // namespace vellum

@@ -28,6 +28,16 @@ class JsonWriter {
     Separate();
     out_ += std::to_string(v);
   }
+  // A fraction with three decimals at most; whole numbers as integers.
+  void Number(double v) {
+    Separate();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    std::string t = text;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    out_ += t == "-0" ? "0" : t;
+  }
   void Bool(bool v) {
     Separate();
     out_ += v ? "true" : "false";

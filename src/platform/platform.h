@@ -18,7 +18,14 @@ enum class MouseButton { Left, Right, Middle, X1, X2 };
 // Keys the engine tells apart; printable characters arrive as KeyPress.
 enum class Key {
   None, Enter, Space, Backspace, Escape, Tab, Control, Shift, Up, Down, Left, Right,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Character
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, PrintScreen, Character
+};
+
+// The modifier keys held down with a key.
+struct KeyModifiers {
+  bool ctrl = false;
+  bool alt = false;
+  bool shift = false;
 };
 
 class WindowLayer;
@@ -36,8 +43,8 @@ class PlatformHandler {
   virtual void OnMouseMove(int x, int y) = 0;
   virtual void OnMouseUp(MouseButton button, int x, int y) = 0;
   // A key went down (any key, printable ones included, with `ch` set to
-  // the character for Key::Character); `ctrl` tells whether Ctrl is held.
-  virtual void OnKeyDown(Key key, char ch, bool ctrl) = 0;
+  // the character for Key::Character); `mods` tells which modifiers are held.
+  virtual void OnKeyDown(Key key, char ch, KeyModifiers mods) = 0;
   // A printable character was typed (after OnKeyDown of the same key).
   virtual void OnKeyPress(char ch) = 0;
   // Positive: the wheel turned away from the user.
@@ -122,6 +129,12 @@ class Platform {
   virtual DisplayMode CurrentDisplayMode() const = 0;
   // Width of the screen the window is on, in pixels.
   virtual int ScreenWidth() const = 0;
+  // How many screen pixels one picture pixel takes now (the window may be
+  // resized and full screen fits the picture to the display).
+  virtual double DisplayScale() const { return 1.0; }
+  // Scaling the picture up: false keeps its pixels sharp (whole multiples
+  // while they fit), true fills the room smoothly.
+  virtual void SetSmoothScaling(bool smooth) { (void)smooth; }
   // Shows or hides the menu strip above the picture area.
   virtual void SetMenuStripVisible(bool visible) = 0;
   // Puts the window's top-left corner at (x, y) of the desktop when that

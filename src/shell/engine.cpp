@@ -20,6 +20,7 @@
 #include "persist/save_load_dialog.h"
 #include "persist/save_location.h"
 #include "persist/save_slots.h"
+#include "persist/screenshots.h"
 #include "persist/system_data.h"
 #include "script/choices.h"
 #include "script/interpreter.h"
@@ -128,6 +129,8 @@ void Engine::StartupRoutine() {
   if (dataMissing) FailStart("Error!", kDataUnreadable, ScriptArchivePath().string() + ": missing");
 
   settings_.ReadAll(store_);
+  // Not one of the original's settings: how the picture is scaled up.
+  platform_.SetSmoothScaling(store_.ReadInt("Scaling", 0) != 0);
   // The window where the settings put it, when that is on a display.
   if (settings_.left >= 0 && settings_.top >= 0) platform_.PlaceWindow(settings_.left, settings_.top);
   run_.TypingEnabled = settings_.delay == 0;
@@ -429,6 +432,38 @@ void Engine::LeaveFullScreen() {
   run_.FullScreenActive = false;
 }
 
+void Engine::ToggleFullScreen() {
+  // The dialog's switch and this key agree: the setting follows the screen,
+  // so the dialog shows it and the next start comes back to it.
+  const bool wanted = !run_.FullScreenActive;
+  if (run_.FullScreenActive) {
+    LeaveFullScreen();
+  } else if (platform_.SetDisplayMode(DisplayMode::FullScreen)) {
+    run_.FullScreenActive = true;
+  } else {
+    return;
+  }
+  settings_.sMode = wanted ? 1 : 0;
+  store_.WriteInt("SMode", settings_.sMode);
+}
+
+void Engine::TakeScreenshot() {
+  // The notice's own frames pump messages: a press meanwhile is dropped
+  // (its shot would show the banner).
+  if (takingScreenshot_) return;
+  takingScreenshot_ = true;
+  std::string error;
+  if (SaveScreenshot(platform_.PaintBox(), ScreenshotFolder(), std::time(nullptr), &error)) {
+    // The banner draws over the picture and puts back what it covered:
+    // only where nothing else is drawing or showing a notice.
+    if (!run_.MenuLocked && !run_.Busy && !run_.EffectRunning && !closed_)
+      systemMenu_->ShowNotice(Cp932Text("スクリーンショットを保存しました"), 500);
+  } else {
+    std::fprintf(stderr, "vellum: screenshot not saved: %s\n", error.c_str());
+  }
+  takingScreenshot_ = false;
+}
+
 ModeInput& Engine::Mode(int engineMode) {
   switch (engineMode) {
     case 3: return *staffRoll_;
@@ -452,8 +487,28 @@ void Engine::OnMouseMove(int x, int y) { input_->PBMouseMove(x, y); }
 void Engine::OnMouseUp(MouseButton button, int x, int y) {
   if (!IsSideButton(button)) input_->PBMouseUp(button, x, y);
 }
-void Engine::OnKeyDown(Key key, char, bool) { input_->FormKeyDown(key); }
-void Engine::OnKeyPress(char ch) { input_->FormKeyPress(ch); }
+void Engine::OnKeyDown(Key key, char, KeyModifiers mods) {
+  swallowKeyPress_ = false;
+  // The player's own keys come before the game's: no scene uses them.
+  if (key == Key::F12 || key == Key::PrintScreen) {
+    TakeScreenshot();
+    return;
+  }
+  if (key == Key::F11 || (key == Key::Enter && mods.alt)) {
+    // Alt+Enter is no Enter for the page or the choices.
+    swallowKeyPress_ = key == Key::Enter;
+    ToggleFullScreen();
+    return;
+  }
+  input_->FormKeyDown(key);
+}
+void Engine::OnKeyPress(char ch) {
+  if (swallowKeyPress_) {
+    swallowKeyPress_ = false;
+    return;
+  }
+  input_->FormKeyPress(ch);
+}
 void Engine::OnMouseWheel(int delta) { input_->FormMouseWheel(delta); }
 
 void Engine::OnCloseRequest() { CloseMainWindow(); }
@@ -571,6 +626,13 @@ std::string Engine::DumpState() {
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
   json.Key("characters");
   json.String(Cp932ToUtf8Lossy(scene_->CharacterText));
+  json.Key("display");
+  json.BeginObject();
+  json.Key("fullscreen");
+  json.Bool(run_.FullScreenActive);
+  json.Key("scale");
+  json.Number(platform_.DisplayScale());
+  json.EndObject();
   sound_->WriteDump(json);
   systemMenu_->WriteDump(json);
   quickButtons_->WriteDump(json);

@@ -103,6 +103,12 @@ class Engine : public PlatformHandler {
   void ResetRunState();
   void EnterFullScreen();
   void LeaveFullScreen();
+  // The player's full-screen key: full screen on or off, kept in SMode as
+  // the settings dialog keeps it.
+  void ToggleFullScreen();
+  // The screenshot key: a PNG of the picture area in the pictures folder,
+  // then the notice banner.
+  void TakeScreenshot();
 
   // A message box, recorded for the dump. Caption and text in UTF-8.
   MessageBoxAnswer ShowMessage(const std::string& caption, const std::string& text,
@@ -161,7 +167,7 @@ class Engine : public PlatformHandler {
   void OnMouseDown(MouseButton button, int x, int y) override;
   void OnMouseMove(int x, int y) override;
   void OnMouseUp(MouseButton button, int x, int y) override;
-  void OnKeyDown(Key key, char ch, bool ctrl) override;
+  void OnKeyDown(Key key, char ch, KeyModifiers mods) override;
   void OnKeyPress(char ch) override;
   void OnMouseWheel(int delta) override;
   void OnCloseRequest() override;
@@ -230,6 +236,8 @@ class Engine : public PlatformHandler {
 
   std::vector<MessageRecord> messages_;
   bool closed_ = false;       // the window has been closed
+  bool swallowKeyPress_ = false;  // the key just handled types nothing
+  bool takingScreenshot_ = false;
   int exitStatus_ = 0;
 };
 

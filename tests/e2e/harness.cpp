@@ -63,8 +63,17 @@ pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::stri
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // An entry given here replaces the inherited one of the same name (the
+  // first of two is the one getenv finds).
+  auto given = [&](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    for (const auto& g : env)
+      if (std::string_view(g).substr(0, g.find('=')) == name) return true;
+    return false;
+  };
   std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  for (char** e = environ; *e; ++e)
+    if (!given(*e)) environment.push_back(*e);
   environment.insert(environment.end(), env.begin(), env.end());
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());

@@ -125,7 +125,7 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
       break;
     case InputAction::KeyTap:
       if (handler_) {
-        handler_->OnKeyDown(ev.key, ev.ch, false);
+        handler_->OnKeyDown(ev.key, ev.ch, ev.mods);
         if (ev.ch != 0 && !finished_) handler_->OnKeyPress(ev.ch);
       }
       break;

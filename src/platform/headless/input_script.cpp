@@ -3,6 +3,8 @@
 #include <charconv>
 #include <strings.h>
 
+#include <utility>
+
 namespace vellum {
 namespace {
 
@@ -41,8 +43,24 @@ std::string_view RestOfLine(std::string_view line, std::string_view actionWord) 
 
 }  // namespace
 
-bool ParseKeyName(std::string_view name, Key& key, char& ch) {
+bool ParseKeyName(std::string_view name, Key& key, char& ch, KeyModifiers* mods) {
   ch = 0;
+  KeyModifiers held;
+  // Prefixes only while something follows them: "+" alone, or "Alt++", names
+  // the plus key itself.
+  for (bool more = true; more;) {
+    more = false;
+    for (auto [prefix, flag] : {std::pair{std::string_view("Alt+"), &held.alt},
+                                std::pair{std::string_view("Ctrl+"), &held.ctrl},
+                                std::pair{std::string_view("Shift+"), &held.shift}}) {
+      if (name.size() > prefix.size() && Equal(name.substr(0, prefix.size()), prefix)) {
+        *flag = true;
+        name.remove_prefix(prefix.size());
+        more = true;
+      }
+    }
+  }
+  if (mods) *mods = held;
   if (name.size() == 1 && name[0] > 0x20 && name[0] < 0x7F) {
     key = Key::Character;
     ch = name[0];
@@ -60,7 +78,7 @@ bool ParseKeyName(std::string_view name, Key& key, char& ch) {
       {"F3", Key::F3, 0},            {"F4", Key::F4, 0},          {"F5", Key::F5, 0},
       {"F6", Key::F6, 0},            {"F7", Key::F7, 0},          {"F8", Key::F8, 0},
       {"F9", Key::F9, 0},            {"F10", Key::F10, 0},        {"F11", Key::F11, 0},
-      {"F12", Key::F12, 0},
+      {"F12", Key::F12, 0},          {"PrintScreen", Key::PrintScreen, 0},
   };
   for (const auto& k : kNamed) {
     if (Equal(name, k.name)) {
@@ -156,7 +174,7 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string* 
       if (!needArgs(1, 1) || !ParseNumber(args[0], ev.x)) return fail("wheel takes N");
     } else if (Equal(action, "key")) {
       ev.action = InputAction::KeyTap;
-      if (!needArgs(1, 1) || !ParseKeyName(args[0], ev.key, ev.ch))
+      if (!needArgs(1, 1) || !ParseKeyName(args[0], ev.key, ev.ch, &ev.mods))
         return fail("unknown key '" + (args.empty() ? std::string() : std::string(args[0])) + "'");
     } else if (Equal(action, "text")) {
       ev.action = InputAction::Text;

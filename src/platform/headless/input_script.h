@@ -24,6 +24,7 @@ struct InputEvent {
   int x = 0, y = 0;                     // coordinates; wheel amount in x
   MouseButton button = MouseButton::Left;
   Key key = Key::None;                  // for KeyTap
+  KeyModifiers mods;                    // for KeyTap: Alt+, Ctrl+, Shift+
   char ch = 0;                          // the character of a printable key
   MessageBoxAnswer answer = MessageBoxAnswer::Ok;
   std::string text;                     // Text: UTF-8; Screenshot/Dump: the path
@@ -39,7 +40,8 @@ struct InputScript {
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string* error);
 
 // Key names: one printable character, or Enter, Space, Backspace, Esc, Tab,
-// Ctrl, Up, Down, Left, Right, F1..F12 (case-insensitive).
-bool ParseKeyName(std::string_view name, Key& key, char& ch);
+// Ctrl, Up, Down, Left, Right, F1..F12, PrintScreen (case-insensitive),
+// after any number of `Alt+`, `Ctrl+`, `Shift+` prefixes.
+bool ParseKeyName(std::string_view name, Key& key, char& ch, KeyModifiers* mods = nullptr);
 
 }  // namespace vellum

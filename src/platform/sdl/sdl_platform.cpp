@@ -63,7 +63,7 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
   const int scale = options_.windowScale;
   window_ = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kPictureWidth * scale, (kPictureHeight + kMenuStripHeight) * scale,
-                             SDL_WINDOW_SHOWN);
+                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
@@ -143,11 +143,40 @@ void SdlPlatform::DeliverTermination() {
 
 int SdlPlatform::PictureTop() const { return Platform::PictureTop(mode_, menuStripVisible_); }
 
+Letterbox SdlPlatform::CurrentFit() const {
+  int w = 0, h = 0;
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+    w = kPictureWidth * options_.windowScale;
+    h = (kPictureHeight + PictureTop()) * options_.windowScale;
+  }
+  return FitLetterbox(w, h, kPictureWidth, kPictureHeight + PictureTop(), smoothScaling_);
+}
+
+void SdlPlatform::ToContent(int wx, int wy, int& cx, int& cy) const {
+  // On a HiDPI display the drawable has more pixels than the window has
+  // points: events come in points.
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (ww > 0 && wh > 0 && ow > 0 && oh > 0) {
+    wx = int(int64_t(wx) * ow / ww);
+    wy = int(int64_t(wy) * oh / wh);
+  }
+  OutputToSource(CurrentFit(), kPictureWidth, kPictureHeight + PictureTop(), wx, wy, cx, cy);
+}
+
 bool SdlPlatform::ToPicture(int wx, int wy, int& x, int& y) const {
-  const int scale = options_.windowScale;
-  x = wx / scale - offsetX_;
-  y = wy / scale - PictureTop() - offsetY_;
+  ToContent(wx, wy, x, y);
+  x -= offsetX_;
+  y -= PictureTop() + offsetY_;
   return x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight;
+}
+
+double SdlPlatform::DisplayScale() const { return CurrentFit().Scale(kPictureWidth); }
+
+void SdlPlatform::SetSmoothScaling(bool smooth) {
+  smoothScaling_ = smooth;
+  InvalidateAll();
 }
 
 namespace {
@@ -160,6 +189,14 @@ MouseButton ToButton(uint8_t b) {
     case SDL_BUTTON_X2: return MouseButton::X2;
     default: return MouseButton::Left;
   }
+}
+
+KeyModifiers ToModifiers(uint16_t mod) {
+  KeyModifiers mods;
+  mods.ctrl = (mod & KMOD_CTRL) != 0;
+  mods.alt = (mod & KMOD_ALT) != 0;
+  mods.shift = (mod & KMOD_SHIFT) != 0;
+  return mods;
 }
 
 Key ToKey(SDL_Keycode k, char& ch) {
@@ -176,6 +213,7 @@ Key ToKey(SDL_Keycode k, char& ch) {
     case SDLK_DOWN: return Key::Down;
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
+    case SDLK_PRINTSCREEN: return Key::PrintScreen;
     default: break;
   }
   if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
@@ -195,7 +233,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         handler_->OnCloseRequest();
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        InvalidateAll();
         handler_->OnPaint();
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         handler_->OnFocusChange(true);
@@ -205,11 +245,12 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int scale = options_.windowScale;
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      int cx = 0, cy = 0;
+      ToContent(e.button.x, e.button.y, cx, cy);
       // The strip and an open pop-up menu take their clicks from the picture.
-      if (overlay_.TakesPointer(e.button.x / scale, e.button.y / scale)) {
-        overlay_.PointerButton(ToButton(e.button.button), down, e.button.x / scale, e.button.y / scale);
+      if (overlay_.TakesPointer(cx, cy)) {
+        overlay_.PointerButton(ToButton(e.button.button), down, cx, cy);
         break;
       }
       if (!ToPicture(e.button.x, e.button.y, x, y)) break;
@@ -222,11 +263,13 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_MOUSEMOTION:
-      overlay_.PointerMove(e.motion.x / options_.windowScale, e.motion.y / options_.windowScale);
+    case SDL_MOUSEMOTION: {
+      int cx = 0, cy = 0;
+      ToContent(e.motion.x, e.motion.y, cx, cy);
+      overlay_.PointerMove(cx, cy);
       // Over the strip the engine still follows the pointer where the strip
       // lies over the picture (full screen): it decides when the strip hides.
-      if (overlay_.TakesPointer(e.motion.x / options_.windowScale, e.motion.y / options_.windowScale) &&
+      if (overlay_.TakesPointer(cx, cy) &&
           (PictureTop() > 0 || overlay_.Layer() == nullptr || overlay_.Layer()->PopupOpen()))
         break;
       if (ToPicture(e.motion.x, e.motion.y, x, y)) {
@@ -235,6 +278,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
         handler_->OnMouseMove(x, y);
       }
       break;
+    }
     case SDL_MOUSEWHEEL: {
       int delta = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       if (delta != 0) handler_->OnMouseWheel(delta);
@@ -243,9 +287,8 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       char ch = 0;
       Key key = ToKey(e.key.keysym.sym, ch);
-      bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
       if (key != Key::None) {
-        handler_->OnKeyDown(key, ch, ctrl);
+        handler_->OnKeyDown(key, ch, ToModifiers(e.key.keysym.mod));
         if (ch != 0 && !finished_) handler_->OnKeyPress(ch);
       }
       break;
@@ -254,7 +297,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       // Printable characters arrive as text; one byte each for ASCII.
       const char* t = e.text.text;
       if (t[0] > 0x20 && t[0] < 0x7F && t[1] == 0) {
-        handler_->OnKeyDown(Key::Character, t[0], (SDL_GetModState() & KMOD_CTRL) != 0);
+        handler_->OnKeyDown(Key::Character, t[0], ToModifiers(uint16_t(SDL_GetModState())));
         if (!finished_) handler_->OnKeyPress(t[0]);
       }
       break;
@@ -272,9 +315,21 @@ void SdlPlatform::Present() {
 
 void SdlPlatform::Render() {
   if (!renderer_) return;
-  const int scale = options_.windowScale;
+  const Letterbox fit = CurrentFit();
+  const Rect& box = fit.box;
+  const int contentHeight = kPictureHeight + PictureTop();
+  // Content x, y to drawable pixels (edges, so neighbours meet exactly).
+  auto edgeX = [&](int x) { return box.x + int(int64_t(x) * box.w / kPictureWidth); };
+  auto edgeY = [&](int y) { return box.y + int(int64_t(y) * box.h / contentHeight); };
+  const SDL_ScaleMode filter = fit.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  if (box.Empty()) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  const SDL_Rect boxRect{box.x, box.y, box.w, box.h};
   if (overlay_.Visible()) {
     // The layer is drawn in software over the whole window, exactly as the
     // headless mode draws it.
@@ -286,24 +341,29 @@ void SdlPlatform::Render() {
       windowTextureHeight_ = window.Height();
     }
     if (windowTexture_) {
+      SDL_SetTextureScaleMode(windowTexture_, filter);
       SDL_UpdateTexture(windowTexture_, nullptr, window.Data(), window.Stride());
-      SDL_Rect dst{0, 0, window.Width() * scale, window.Height() * scale};
-      SDL_RenderCopy(renderer_, windowTexture_, nullptr, &dst);
+      SDL_RenderCopy(renderer_, windowTexture_, nullptr, &boxRect);
       SDL_RenderPresent(renderer_);
       return;
     }
   }
   SDL_UpdateTexture(texture_, nullptr, paintBox_.Data(), paintBox_.Stride());
+  SDL_SetTextureScaleMode(texture_, filter);
+  // A shaken picture stays inside its box; the bars stay black.
+  SDL_RenderSetClipRect(renderer_, &boxRect);
   if (PictureTop() > 0) {
     // Colours are 0xBBGGRR.
     SDL_SetRenderDrawColor(renderer_, kMenuStripColour & 0xFF, (kMenuStripColour >> 8) & 0xFF,
                            (kMenuStripColour >> 16) & 0xFF, 255);
-    SDL_Rect strip{0, 0, kPictureWidth * scale, kMenuStripHeight * scale};
+    SDL_Rect strip{box.x, box.y, box.w, edgeY(kMenuStripHeight) - box.y};
     SDL_RenderFillRect(renderer_, &strip);
   }
-  SDL_Rect dst{offsetX_ * scale, (PictureTop() + offsetY_) * scale, kPictureWidth * scale,
-               kPictureHeight * scale};
+  const int top = PictureTop() + offsetY_;
+  SDL_Rect dst{edgeX(offsetX_), edgeY(top), edgeX(offsetX_ + kPictureWidth) - edgeX(offsetX_),
+               edgeY(top + kPictureHeight) - edgeY(top)};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderPresent(renderer_);
 }
 
@@ -343,29 +403,12 @@ bool SdlPlatform::SetDisplayMode(DisplayMode mode) {
   if (mode == mode_) return true;
   if (mode_ == DisplayMode::Window) SDL_GetWindowPosition(window_, &savedX_, &savedY_);
   if (mode == DisplayMode::FullScreen) {
-    // Exclusive full screen at 800 × 600: 24 bits, then 32, then 16.
-    int display = SDL_GetWindowDisplayIndex(window_);
-    int count = SDL_GetNumDisplayModes(display);
-    for (int bits : {24, 32, 16}) {
-      for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
-        if (m.w != kPictureWidth || m.h != kPictureHeight ||
-            int(SDL_BITSPERPIXEL(m.format)) != bits)
-          continue;
-        if (SDL_SetWindowDisplayMode(window_, &m) != 0) continue;
-        DisplayMode previous = mode_;
-        mode_ = DisplayMode::FullScreen;
-        SDL_SetWindowSize(window_, kPictureWidth, kPictureHeight);
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) {
-          InvalidateAll();
-          return true;
-        }
-        mode_ = previous;
-        ResizeWindowForMode();
-      }
-    }
-    return false;
+    // The original's exclusive 800 × 600 mode becomes the desktop's own
+    // size with the picture fitted: no mode switch, no other window moved.
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    mode_ = DisplayMode::FullScreen;
+    InvalidateAll();
+    return true;
   }
   SDL_SetWindowFullscreen(window_, 0);
   mode_ = mode;
@@ -417,9 +460,18 @@ void SdlPlatform::WarpPointer(int x, int y) {
   pointerX_ = x;
   pointerY_ = y;
   if (window_) {
-    const int scale = options_.windowScale;
-    SDL_WarpMouseInWindow(window_, (x + offsetX_) * scale + scale / 2,
-                          (y + PictureTop() + offsetY_) * scale + scale / 2);
+    int ox = 0, oy = 0;
+    SourceToOutput(CurrentFit(), kPictureWidth, kPictureHeight + PictureTop(), x + offsetX_,
+                   y + PictureTop() + offsetY_, ox, oy);
+    // Drawable pixels back to window points (they differ on HiDPI displays).
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ww > 0 && wh > 0 && ow > 0 && oh > 0) {
+      ox = int(int64_t(ox) * ww / ow);
+      oy = int(int64_t(oy) * wh / oh);
+    }
+    SDL_WarpMouseInWindow(window_, ox, oy);
   }
 }
 
@@ -495,9 +547,10 @@ MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& caption, const s
   overlay_.SetWindowSize(kPictureWidth, kPictureHeight + PictureTop());
   overlay_.OpenMessageBox(caption, text, kind, buttons);
   // The pointer where it is now, so the box knows what it hovers.
-  int wx = 0, wy = 0;
+  int wx = 0, wy = 0, cx = 0, cy = 0;
   SDL_GetMouseState(&wx, &wy);
-  overlay_.PointerMove(wx / options_.windowScale, wy / options_.windowScale);
+  ToContent(wx, wy, cx, cy);
+  overlay_.PointerMove(cx, cy);
   // Ending now: the box gives the answer that changes nothing, and the
   // next pump hands the engine the termination.
   ModalLoop([&] { return overlay_.ModalOpen(); },
@@ -511,9 +564,10 @@ MessageBoxAnswer SdlPlatform::ShowMessageBox(const std::string& caption, const s
 
 void SdlPlatform::RunModal(const std::function<bool()>& stillOpen) {
   if (!window_) return;
-  int wx = 0, wy = 0;
+  int wx = 0, wy = 0, cx = 0, cy = 0;
   SDL_GetMouseState(&wx, &wy);
-  overlay_.PointerMove(wx / options_.windowScale, wy / options_.windowScale);
+  ToContent(wx, wy, cx, cy);
+  overlay_.PointerMove(cx, cy);
   ModalLoop(stillOpen, [] { return false; });
   InvalidateAll();
 }
@@ -535,7 +589,7 @@ void SdlPlatform::ModalLoop(const std::function<bool()>& stillOpen,
 }
 
 void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
-  const int scale = options_.windowScale;
+  int cx = 0, cy = 0;
   switch (e.type) {
     case SDL_QUIT:
       HandleEvent(e);
@@ -546,12 +600,13 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
       if (e.window.event != SDL_WINDOWEVENT_CLOSE) HandleEvent(e);
       break;
     case SDL_MOUSEMOTION:
-      overlay_.PointerMove(e.motion.x / scale, e.motion.y / scale);
+      ToContent(e.motion.x, e.motion.y, cx, cy);
+      overlay_.PointerMove(cx, cy);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      overlay_.PointerButton(ToButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
-                             e.button.x / scale, e.button.y / scale);
+      ToContent(e.button.x, e.button.y, cx, cy);
+      overlay_.PointerButton(ToButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, cx, cy);
       break;
     case SDL_KEYDOWN: {
       char ch = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/bmp_file.h"
+#include "platform/letterbox.h"
 #include "platform/platform.h"
 #include "ui/imgui/overlay.h"
 
@@ -45,6 +46,8 @@ class SdlPlatform : public Platform {
   bool SetDisplayMode(DisplayMode mode) override;
   DisplayMode CurrentDisplayMode() const override { return mode_; }
   int ScreenWidth() const override;
+  double DisplayScale() const override;
+  void SetSmoothScaling(bool smooth) override;
   void SetMenuStripVisible(bool visible) override;
   bool PlaceWindow(int x, int y) override;
 
@@ -80,7 +83,13 @@ class SdlPlatform : public Platform {
   bool TerminationPending() const;
   void DeliverTermination();
   int LargestFittingScale() const;
-  // Window pixels to picture-area coordinates; false outside the picture.
+  // Where the window's content (the strip and the picture, 800 wide) sits
+  // in the window's drawable pixels.
+  Letterbox CurrentFit() const;
+  // A point of the window (in SDL's window coordinates) to the content's
+  // own coordinates: what the layer sees.
+  void ToContent(int wx, int wy, int& cx, int& cy) const;
+  // Window coordinates to picture-area coordinates; false outside the picture.
   bool ToPicture(int wx, int wy, int& x, int& y) const;
   int PictureTop() const;
   void ResizeWindowForMode();
@@ -107,6 +116,7 @@ class SdlPlatform : public Platform {
   Picture paintBox_;
   Rect dirty_;
   DisplayMode mode_ = DisplayMode::Window;
+  bool smoothScaling_ = false;
   bool menuStripVisible_ = true;
   int offsetX_ = 0, offsetY_ = 0;
   int pointerX_ = 0, pointerY_ = 0;

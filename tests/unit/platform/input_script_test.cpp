@@ -74,5 +74,38 @@ TEST(InputScript, RefusesBadLinesNamingThem) {
   }
 }
 
+TEST(InputScript, KeyNamesTakeModifierPrefixes) {
+  const struct {
+    const char* name;
+    Key key;
+    char ch;
+    bool ctrl, alt, shift;
+  } cases[] = {
+      {"Alt+Enter", Key::Enter, '\r', false, true, false},
+      {"alt+enter", Key::Enter, '\r', false, true, false},
+      {"Ctrl+Shift+s", Key::Character, 's', true, false, true},
+      {"Shift+Alt+Ctrl+F11", Key::F11, 0, true, true, true},
+      {"PrintScreen", Key::PrintScreen, 0, false, false, false},
+      {"+", Key::Character, '+', false, false, false},
+      {"Ctrl++", Key::Character, '+', true, false, false},
+  };
+  for (const auto& c : cases) {
+    Key key = Key::None;
+    char ch = 1;
+    KeyModifiers mods;
+    ASSERT_TRUE(ParseKeyName(c.name, key, ch, &mods)) << c.name;
+    EXPECT_EQ(key, c.key) << c.name;
+    EXPECT_EQ(ch, c.ch) << c.name;
+    EXPECT_EQ(mods.ctrl, c.ctrl) << c.name;
+    EXPECT_EQ(mods.alt, c.alt) << c.name;
+    EXPECT_EQ(mods.shift, c.shift) << c.name;
+  }
+  for (const char* bad : {"Alt+", "Meta+Enter", "Alt+Nothing", "Alt+Alt"}) {
+    Key key;
+    char ch;
+    EXPECT_FALSE(ParseKeyName(bad, key, ch)) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace vellum

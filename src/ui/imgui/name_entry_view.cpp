@@ -10,6 +10,7 @@
 
 #include "common/text_encoding.h"
 #include "shell/engine.h"
+#include "ui/imgui/dialog_window.h"
 #include "ui/imgui/overlay.h"
 #include "ui/imgui/window_ui.h"
 #include "ui/name_entry.h"
@@ -95,21 +96,10 @@ void WindowUi::DrawNameEntry(const LayerFrame& frame) {
     nameSources_[0] = nameSources_[1] = std::string(1, '\xFF');  // reload both
     SyncNameFields();
   }
-  const float height = kDialogHeight + ImGui::GetFrameHeight();
-  const ImVec2 pos(std::max(0.0f, std::floor((float(frame.width) - kDialogWidth) / 2)),
-                   std::max(0.0f, std::floor((float(frame.height) - height) / 2)));
-  ImGui::SetNextWindowPos(pos);
-  ImGui::SetNextWindowSize(ImVec2(kDialogWidth, height));
-  if (!frame.inputBlocked) ImGui::SetNextWindowFocus();
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
-  ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-  if (frame.inputBlocked) flags |= ImGuiWindowFlags_NoInputs;
-  ImGui::Begin("名前の変更###name-entry", nullptr, flags);
-  ImGui::PopStyleColor();
-  if (frame.stripFont) ImGui::PushFont(frame.stripFont);
-  const ImVec2 origin(pos.x, pos.y + ImGui::GetFrameHeight());
+  // The client area is 372 × 96 under the caption.
+  const ImVec2 origin = BeginDialogWindow(
+      frame, "名前の変更###name-entry",
+      ImVec2(kDialogWidth, kDialogHeight + ImGui::GetFrameHeight()));
 
   At(origin, 8, 8);
   ImGui::TextUnformatted(kPrompt);
@@ -148,8 +138,7 @@ void WindowUi::DrawNameEntry(const LayerFrame& frame) {
   At(origin, 264, 40);
   if (ImGui::Button(kOkButton, ImVec2(97, 41))) Later([&entry] { entry.Accept(); });
 
-  if (frame.stripFont) ImGui::PopFont();
-  ImGui::End();
+  EndDialogWindow(frame);
 }
 
 }  // namespace vellum

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/engine.h"
+#include "ui/imgui/dialog_window.h"
 #include "ui/imgui/overlay.h"
 #include "ui/imgui/window_ui.h"
 #include "ui/settings_dialog.h"
@@ -153,22 +154,10 @@ void WindowUi::DrawSettingsDialog(const LayerFrame& frame) {
     settingsShown_ = true;
     selectTab_ = dialog.ActiveTab();
   }
-  const ImVec2 pos(std::max(0.0f, std::floor((float(frame.width) - kDialogWidth) / 2)),
-                   std::max(0.0f, std::floor((float(frame.height) - kDialogHeight) / 2)));
-  ImGui::SetNextWindowPos(pos);
-  ImGui::SetNextWindowSize(ImVec2(kDialogWidth, kDialogHeight));
-  if (!frame.inputBlocked) ImGui::SetNextWindowFocus();
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
-  ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-  if (frame.inputBlocked) flags |= ImGuiWindowFlags_NoInputs;
   bool stayOpen = true;
-  ImGui::Begin("設定###settings-dialog", &stayOpen, flags);
-  ImGui::PopStyleColor();
+  const ImVec2 origin = BeginDialogWindow(frame, "設定###settings-dialog",
+                                          ImVec2(kDialogWidth, kDialogHeight), &stayOpen);
   if (!stayOpen) Later([&dialog] { dialog.RequestClose(); });
-  if (frame.stripFont) ImGui::PushFont(frame.stripFont);
-  const ImVec2 origin(pos.x, pos.y + ImGui::GetFrameHeight());
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(3, 2));
 
   At(origin, 8, 6);
@@ -286,8 +275,7 @@ void WindowUi::DrawSettingsDialog(const LayerFrame& frame) {
   At(origin, 318, 296);
   if (ImGui::Button("閉じる", ImVec2(75, 25))) Later([&dialog] { dialog.RequestClose(); });
   ImGui::PopStyleVar();
-  if (frame.stripFont) ImGui::PopFont();
-  ImGui::End();
+  EndDialogWindow(frame);
 }
 
 }  // namespace vellum

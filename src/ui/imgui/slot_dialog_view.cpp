@@ -11,6 +11,7 @@
 #include "common/text_encoding.h"
 #include "persist/save_load_dialog.h"
 #include "shell/engine.h"
+#include "ui/imgui/dialog_window.h"
 #include "ui/imgui/overlay.h"
 #include "ui/imgui/window_ui.h"
 
@@ -113,22 +114,9 @@ void WindowUi::SlotDialogText(const std::string& utf8) {
 void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
   SaveLoadDialog& dialog = engine_.SaveLoadDialog();
   const bool save = dialog.SaveMode();
-  // Centred over the window and held inside it.
-  const ImVec2 pos(std::max(0.0f, std::floor((float(frame.width) - kDialogWidth) / 2)),
-                   std::max(0.0f, std::floor((float(frame.height) - kDialogHeight) / 2)));
-  ImGui::SetNextWindowPos(pos);
-  ImGui::SetNextWindowSize(ImVec2(kDialogWidth, kDialogHeight));
-  if (!frame.inputBlocked) ImGui::SetNextWindowFocus();
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
   const std::string title = std::string(ModeCaption(save)) + "###slot-dialog";
-  ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-  if (frame.inputBlocked) flags |= ImGuiWindowFlags_NoInputs;
-  ImGui::Begin(title.c_str(), nullptr, flags);
-  ImGui::PopStyleColor();
-  if (frame.stripFont) ImGui::PushFont(frame.stripFont);
-  const ImVec2 origin(pos.x, pos.y + ImGui::GetFrameHeight());
+  const ImVec2 origin =
+      BeginDialogWindow(frame, title.c_str(), ImVec2(kDialogWidth, kDialogHeight));
 
   At(origin, 8, 8);
   ImGui::TextUnformatted(ModeCaption(save));
@@ -228,8 +216,7 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
   At(origin, 592, 304);
   if (Button(ModeCaption(save), dialog.Selected() >= 0)) Later([&dialog] { dialog.Activate(); });
 
-  if (frame.stripFont) ImGui::PopFont();
-  ImGui::End();
+  EndDialogWindow(frame);
 }
 
 }  // namespace vellum

@@ -1,0 +1,41 @@
+// The frame every dialog of the window layer shares: a fixed window of the
+// given size, centred over the main window and held inside it, its caption
+// in white, in the dialogs' small face.
+#pragma once
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/imgui/window_layer.h"
+
+namespace vellum {
+
+// Begins the window; `closeBox` (null: none) shows a close box and is
+// cleared when it is clicked. Returns the client area's top-left corner.
+inline ImVec2 BeginDialogWindow(const LayerFrame& frame, const char* title, ImVec2 size,
+                                bool* closeBox = nullptr) {
+  const ImVec2 pos(std::max(0.0f, std::floor((float(frame.width) - size.x) / 2)),
+                   std::max(0.0f, std::floor((float(frame.height) - size.y) / 2)));
+  ImGui::SetNextWindowPos(pos);
+  ImGui::SetNextWindowSize(size);
+  if (!frame.inputBlocked) ImGui::SetNextWindowFocus();
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                           ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+  // A box on top takes every input.
+  if (frame.inputBlocked) flags |= ImGuiWindowFlags_NoInputs;
+  ImGui::Begin(title, closeBox, flags);
+  ImGui::PopStyleColor();
+  if (frame.stripFont) ImGui::PushFont(frame.stripFont);
+  return ImVec2(pos.x, pos.y + ImGui::GetFrameHeight());
+}
+
+inline void EndDialogWindow(const LayerFrame& frame) {
+  if (frame.stripFont) ImGui::PopFont();
+  ImGui::End();
+}
+
+}  // namespace vellum

@@ -108,26 +108,26 @@ class SectionReader {
  private:
   bool ReadFrames(const Fields& fields) {
     for (size_t k = 0; k < kMaxFieldIndex; k += 2) {
-      const std::string_view spec = fields[k];
-      if (spec.empty() || spec[0] != 'F') break;
+      const std::string_view frame = fields[k];
+      if (frame.empty() || frame[0] != 'F') break;
       EffectStep step;
-      if (spec.size() == 1) {
+      if (frame.size() == 1) {
         step.kind = EffectStep::kShowComposed;
-      } else if (spec.size() == 4 || spec.size() == 5) {
+      } else if (frame.size() == 4 || frame.size() == 5) {
         // Colour digits red first, unlike the solid-colour pictures; any
         // other character counts as 0 there.
-        const int red = std::max(EffectLevelDigit(spec[1]), 0);
-        const int green = std::max(EffectLevelDigit(spec[2]), 0);
-        const int blue = std::max(EffectLevelDigit(spec[3]), 0);
+        const int red = std::max(EffectLevelDigit(frame[1]), 0);
+        const int green = std::max(EffectLevelDigit(frame[2]), 0);
+        const int blue = std::max(EffectLevelDigit(frame[3]), 0);
         step.colour = Colour(blue) << 16 | Colour(green) << 8 | Colour(red);
         step.kind = EffectStep::kFill;
-        if (spec.size() == 5) {
+        if (frame.size() == 5) {
           step.kind = EffectStep::kFlash;
-          step.level = EffectLevelDigit(spec[4]);
-          if (step.level < 0) return Fail(spec);
+          step.level = EffectLevelDigit(frame[4]);
+          if (step.level < 0) return Fail(frame);
         }
       } else {
-        // A spec of another length names no kind of step: it is dropped
+        // An F field of another length names no kind of step: it is dropped
         // with its duration.
         continue;
       }

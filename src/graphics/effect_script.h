@@ -60,8 +60,8 @@ struct EffectFault {
 
 // Reads section `name` (compared without case) of the effect script
 // `script` (NUL-ended CP932 lines; bytes after the last NUL count as one
-// more line) into `steps`. F specs of a length other than 1, 4 or 5 add no
-// step. On kMalformed, `fault` (if given) says where, and `steps` is empty.
+// more line) into `steps`. F fields of a length other than 1, 4 or 5 add
+// no step. On kMalformed, `fault` (if given) says where, and `steps` is empty.
 EffectRead ReadEffectSection(ByteSpan script, std::string_view name, std::vector<EffectStep>& steps,
                              EffectFault* fault = nullptr);
 

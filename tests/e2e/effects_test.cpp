@@ -154,7 +154,7 @@ TEST(Effect, SectionsShowTheirFramesInOrder) {
       {"negative", {{0, Negative(kScene)}, {30, kScene}, {60, Negative(kScene)}, {90, kScene}}},
       // The negative frame is built again after a flash used its picture.
       {"tint", {{0, Negative(kScene)}, {40, tint}, {80, Negative(kScene)}, {120, kScene}}},
-      // Specs of 2, 3 and 6 characters add no step.
+      // F fields of 2, 3 and 6 characters add no step.
       {"dropped", {{0, kScene}, {40, 0x0000FF}, {80, kScene}, {120, kScene}}},
       // A malformed field: nothing runs.
       {"bad", {{0, kScene}, {20, kScene}}},

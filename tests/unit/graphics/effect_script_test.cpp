@@ -43,9 +43,9 @@ TEST(EffectScript, LinesBecomeSteps) {
         Step(S::kShowComposed, 40)}},
       {"f,10,f12a8,20", {Step(S::kShowComposed, 10), Step(S::kFlash, 20, 0, 0, 0xA02010, 128)}},
       {"F0g0g,5", {Step(S::kFlash, 5, 0, 0, 0x00FF00, 255)}},
-      // Specs of other lengths are dropped with their durations.
+      // F fields of other lengths are dropped with their durations.
       {"F,1,Fa,2,Fab,3,Fabcdef,4,F,5", {Step(S::kShowComposed, 1), Step(S::kShowComposed, 5)}},
-      // The frames stop at an empty spec or one that is not an F.
+      // The frames stop at an empty field or one that is not an F.
       {"F,1,,2,F,3", {Step(S::kShowComposed, 1)}},
       {"F,1,X,2,F,3", {Step(S::kShowComposed, 1)}},
       {"N,30,30,30", {Step(S::kNegative, 30), Step(S::kShowComposed, 30), Step(S::kNegative, 30)}},
@@ -118,7 +118,7 @@ TEST(EffectScript, TheStepTableIsCutAtTwoHundred) {
   EXPECT_EQ(steps[98].duration, 99);
   EXPECT_EQ(steps[99].duration, 1);
   EXPECT_EQ(steps[199].kind, EffectStep::kShowComposed);
-  // An F line reads specs up to field 198.
+  // An F line reads frames up to field 198.
   std::string pairs = "F,1";
   for (int i = 0; i < 150; ++i) pairs += ",F,1";
   ASSERT_EQ(ReadEffectSection(Script({":A", pairs}), "a", steps), EffectRead::kOk);

@@ -388,33 +388,38 @@ void RunAssignments(std::string_view text, Variables& vars, RandomSource& random
 
 }  // namespace
 
+namespace {
+
 // The check forms run the engine's own readers over scratch variables, so
 // that lint and engine can never disagree on what is a fault.
-std::optional<ExpressionFault> CheckExpression(std::string_view text) {
+template <typename Read>
+std::optional<ExpressionFault> CheckWith(Read read) {
   const auto vars = std::make_unique<Variables>();
   RandomSource random;
   ExpressionFault fault;
-  Evaluate(text, *vars, random, &fault);
+  read(*vars, random, &fault);
   if (fault.reason.empty()) return std::nullopt;
   return fault;
+}
+
+}  // namespace
+
+std::optional<ExpressionFault> CheckExpression(std::string_view text) {
+  return CheckWith([&](Variables& vars, RandomSource& random, ExpressionFault* fault) {
+    Evaluate(text, vars, random, fault);
+  });
 }
 
 std::optional<ExpressionFault> CheckCondition(std::string_view text) {
-  const auto vars = std::make_unique<Variables>();
-  RandomSource random;
-  ExpressionFault fault;
-  WalkCondition(text, *vars, random, &fault);
-  if (fault.reason.empty()) return std::nullopt;
-  return fault;
+  return CheckWith([&](Variables& vars, RandomSource& random, ExpressionFault* fault) {
+    WalkCondition(text, vars, random, fault);
+  });
 }
 
 std::optional<ExpressionFault> CheckAssignments(std::string_view text) {
-  const auto vars = std::make_unique<Variables>();
-  RandomSource random;
-  ExpressionFault fault;
-  RunAssignments(text, *vars, random, nullptr, &fault);
-  if (fault.reason.empty()) return std::nullopt;
-  return fault;
+  return CheckWith([&](Variables& vars, RandomSource& random, ExpressionFault* fault) {
+    RunAssignments(text, vars, random, nullptr, fault);
+  });
 }
 
 }  // namespace vellum

@@ -6,11 +6,13 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "archive/archives.h"
 #include "archive/script_text.h"
 #include "common/bytes.h"
 #include "common/text_encoding.h"
+#include "graphics/effect_script.h"
 #include "graphics/scene.h"
 #include "script/choices.h"
 #include "script/command_table.h"
@@ -470,18 +472,25 @@ class Linter {
     }
   }
 
-  // A section is a line ":" + the name, compared upper-cased.
+  // Read by the effect command's own reader, so a section it would refuse
+  // is a finding too.
   void CheckEffect(std::string_view name) {
     const ScriptFile* effects = Find(kEffectScript);
     if (!effects) {
       Add("effect " + Quote(name) + ": there is no data script \"effect\"");
       return;
     }
-    const std::string label = ":" + Cp932UpperCase(name);
-    for (size_t i = 0; i < effects->LineCount(); ++i) {
-      if (Cp932UpperCase(effects->Line(i)) == label) return;
+    std::vector<EffectStep> steps;
+    switch (ReadEffectSection(effects->Span(), name, steps)) {
+      case EffectRead::kOk:
+        break;
+      case EffectRead::kNoSection:
+        Add("effect section " + Quote(name) + " not found in the data script \"effect\"");
+        break;
+      case EffectRead::kMalformed:
+        Add("effect section " + Quote(name) + " has a field that is not a number: it never runs");
+        break;
     }
-    Add("effect section " + Quote(name) + " not found in the data script \"effect\"");
   }
 
   // "funi\NAME.fpe" beside the archives. The game was made on a system whose

@@ -21,6 +21,12 @@ enum class Key {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, PrintScreen, Character
 };
 
+// A game controller's buttons, by their place on the pad (SDL's names: A
+// is the lower face button, B the right one).
+enum class PadButton {
+  A, B, Start, Back, Up, Down, Left, Right, LeftShoulder, RightShoulder
+};
+
 // The modifier keys held down with a key.
 struct KeyModifiers {
   bool ctrl = false;
@@ -49,6 +55,9 @@ class PlatformHandler {
   virtual void OnKeyPress(char ch) = 0;
   // Positive: the wheel turned away from the user.
   virtual void OnMouseWheel(int delta) = 0;
+  // A controller button went down or up. (The left stick moves the pointer:
+  // it arrives as OnMouseMove.)
+  virtual void OnPadButton(PadButton button, bool down) { (void)button, (void)down; }
   // The window's close button (or the headless `close` action).
   virtual void OnCloseRequest() = 0;
   // The program must end now, without a question: SIGINT, SIGTERM, SIGHUP,

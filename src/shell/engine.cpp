@@ -510,6 +510,7 @@ void Engine::OnKeyPress(char ch) {
   input_->FormKeyPress(ch);
 }
 void Engine::OnMouseWheel(int delta) { input_->FormMouseWheel(delta); }
+void Engine::OnPadButton(PadButton button, bool down) { input_->PadButton(button, down); }
 
 void Engine::OnCloseRequest() { CloseMainWindow(); }
 
@@ -530,6 +531,12 @@ void Engine::WriteDumpRunState(JsonWriter& json) {
   i("WaitTicks", run_.WaitTicks);
   i("CharDelay", run_.CharDelay);
   i("ClickGuard", run_.ClickGuard);
+  // Where the game last saw the pointer, in picture coordinates.
+  json.Key("pointer");
+  json.BeginArray();
+  json.Int(input_->PointerX);
+  json.Int(input_->PointerY);
+  json.EndArray();
   i("SkipActive", run_.SkipActive);
   i("AutoCountdown", run_.AutoCountdown);
   i("PageCharCount", run_.PageCharCount);

@@ -170,6 +170,7 @@ class Engine : public PlatformHandler {
   void OnKeyDown(Key key, char ch, KeyModifiers mods) override;
   void OnKeyPress(char ch) override;
   void OnMouseWheel(int delta) override;
+  void OnPadButton(PadButton button, bool down) override;
   void OnCloseRequest() override;
   void OnTerminate() override { Terminate(); }
   void OnTimerTick() override { TimerTick(); }

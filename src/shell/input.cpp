@@ -1,5 +1,7 @@
 #include "shell/input.h"
 
+#include <utility>
+
 #include "modes/mode_input.h"
 #include "modes/selection_tree.h"
 #include "persist/save_load_dialog.h"
@@ -321,6 +323,44 @@ void Input::FormKeyDown(Key key) {
     ToggleSkip();
   } else if (key == Key::Left && run.InputWait == 0) {
     engine_.BacklogView().OpenPageHistory();
+  }
+}
+
+void Input::PadButton(vellum::PadButton button, bool down) {
+  RunState& run = engine_.Run();
+  switch (button) {
+    case PadButton::A:
+    case PadButton::B: {
+      const MouseButton mouse = button == PadButton::A ? MouseButton::Left : MouseButton::Right;
+      if (down) PBMouseDown(mouse, PointerX, PointerY);
+      else PBMouseUp(mouse, PointerX, PointerY);
+      return;
+    }
+    case PadButton::RightShoulder:
+      // Skip lasts as long as the button is held; letting go ends only the
+      // skip it started.
+      if (down && !run.SkipActive) {
+        FormKeyDown(Key::Control);
+        padSkip_ = run.SkipActive != 0;
+      } else if (!down && std::exchange(padSkip_, false) && run.SkipActive) {
+        StopSkip();
+      }
+      return;
+    default:
+      break;
+  }
+  if (!down) return;
+  switch (button) {
+    case PadButton::Up: FormKeyDown(Key::Up); break;
+    case PadButton::Down: FormKeyDown(Key::Down); break;
+    case PadButton::Left: FormKeyDown(Key::Left); break;
+    case PadButton::Right: FormKeyDown(Key::Right); break;
+    case PadButton::Start:
+      if (run.EngineMode == 0) engine_.SystemMenu().MenuButton(MenuBarState::kEnd);
+      break;
+    case PadButton::Back: FormKeyPress('\b'); break;
+    case PadButton::LeftShoulder: FormKeyPress(' '); break;
+    default: break;
   }
 }
 

@@ -18,6 +18,10 @@ class Input {
   void FormKeyPress(char key);
   void FormKeyDown(Key key);
   void FormMouseWheel(int delta);
+  // A controller button: A and B click where the pointer is, the D-pad is
+  // the arrow keys, Start opens the end menu, Back the backlog, the right
+  // shoulder skips while held and the left one toggles auto play.
+  void PadButton(PadButton button, bool down);
 
   // Ends message skip; a fast skip rebuilds the screen it did not draw.
   void StopSkip();
@@ -35,6 +39,8 @@ class Input {
   void MoveToChoiceRow(int row);
 
   Engine& engine_;
+  // The skip running was started by holding the right shoulder.
+  bool padSkip_ = false;
 };
 
 }  // namespace vellum

@@ -65,6 +65,8 @@ void HeadlessPlatform::PumpMessages() {
     if (modal && !overlay_.InputCaptured()) break;
   }
   if (finished_) return;
+  GlidePointer(modal);
+  if (finished_) return;
   // At most one tick per pump, however long the engine was away.
   if (now_ >= nextTick_) {
     nextTick_ = (now_ / kTimerPeriodMs + 1) * kTimerPeriodMs;
@@ -148,7 +150,40 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
     case InputAction::Quit:
       finished_ = true;
       break;
+    case InputAction::Pad:
+    case InputAction::Stick:
+      DeliverPad(ev);
+      break;
   }
+}
+
+void HeadlessPlatform::DeliverPad(const InputEvent& ev) {
+  if (ev.action == InputAction::Stick) {
+    padPointer_.SetStick(ev.x / 100.0, ev.y / 100.0);
+    return;
+  }
+  const bool layer = overlay_.TakesPad();
+  for (bool down : {true, false}) {
+    if ((down && ev.edge == PadEdge::Up) || (!down && ev.edge == PadEdge::Down)) continue;
+    if (layer) overlay_.PadButton(ev.pad, down);
+    else if (handler_ && !finished_) handler_->OnPadButton(ev.pad, down);
+  }
+  // An open menu acts on the button in its next frame.
+  if (layer && !overlay_.InputCaptured()) UpdateOverlay();
+}
+
+void HeadlessPlatform::GlidePointer(bool modal) {
+  int x = pointerX_, y = pointerY_;
+  if (!padPointer_.Advance(now_, x, y)) return;
+  if (modal) {
+    pointerX_ = x;
+    pointerY_ = y;
+    overlay_.PointerMove(x, y + PictureTop());
+    return;
+  }
+  InputEvent move;
+  move.action = InputAction::Move;
+  DeliverPointer(move, x, y + PictureTop());
 }
 
 void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
@@ -190,6 +225,8 @@ void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
     case InputAction::WScreenshot:
     case InputAction::Dump:
     case InputAction::Quit:
+    case InputAction::Pad:
+    case InputAction::Stick:
       Deliver(ev);  // as always
       break;
     case InputAction::Wheel:

@@ -11,6 +11,7 @@
 
 #include "platform/bmp_file.h"
 #include "platform/headless/input_script.h"
+#include "platform/pad_pointer.h"
 #include "platform/platform.h"
 #include "ui/imgui/overlay.h"
 
@@ -101,6 +102,11 @@ class HeadlessPlatform : public Platform {
   // While a box is open: its answer, keys and the pointer go to the layer;
   // screenshots, dumps and quit act as always.
   void DeliverModal(const InputEvent& ev);
+  // A controller button: to the layer while it has a box, a dialog or a
+  // menu open, else to the engine.
+  void DeliverPad(const InputEvent& ev);
+  // Moves the pointer by the stick's lean since the last pump.
+  void GlidePointer(bool modal);
   void WriteScreenshot(const InputEvent& ev);
   void WriteDump(const InputEvent& ev);
   int PictureTop() const;
@@ -120,6 +126,7 @@ class HeadlessPlatform : public Platform {
   bool menuStripVisible_ = true;
   int offsetX_ = 0, offsetY_ = 0;
   int pointerX_ = 0, pointerY_ = 0;
+  PadPointer padPointer_;
   std::deque<MessageBoxAnswer> answers_;
   Overlay overlay_;
   uint64_t lastFrameMs_ = 0;

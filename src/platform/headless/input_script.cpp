@@ -43,6 +43,23 @@ std::string_view RestOfLine(std::string_view line, std::string_view actionWord) 
 
 }  // namespace
 
+bool ParsePadButtonName(std::string_view name, PadButton& button) {
+  static const struct {
+    const char* name;
+    PadButton button;
+  } kNames[] = {{"A", PadButton::A},       {"B", PadButton::B},         {"Start", PadButton::Start},
+                {"Back", PadButton::Back}, {"Up", PadButton::Up},       {"Down", PadButton::Down},
+                {"Left", PadButton::Left}, {"Right", PadButton::Right}, {"LB", PadButton::LeftShoulder},
+                {"RB", PadButton::RightShoulder}};
+  for (const auto& n : kNames) {
+    if (Equal(name, n.name)) {
+      button = n.button;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ParseKeyName(std::string_view name, Key& key, char& ch, KeyModifiers* mods) {
   ch = 0;
   KeyModifiers held;
@@ -176,6 +193,20 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string* 
       ev.action = InputAction::KeyTap;
       if (!needArgs(1, 1) || !ParseKeyName(args[0], ev.key, ev.ch, &ev.mods))
         return fail("unknown key '" + (args.empty() ? std::string() : std::string(args[0])) + "'");
+    } else if (Equal(action, "pad")) {
+      ev.action = InputAction::Pad;
+      if (!needArgs(1, 2) || !ParsePadButtonName(args[0], ev.pad))
+        return fail("pad takes A|B|Start|Back|Up|Down|Left|Right|LB|RB [down|up]");
+      if (args.size() == 2) {
+        if (Equal(args[1], "down")) ev.edge = PadEdge::Down;
+        else if (Equal(args[1], "up")) ev.edge = PadEdge::Up;
+        else return fail("pad takes A|B|Start|Back|Up|Down|Left|Right|LB|RB [down|up]");
+      }
+    } else if (Equal(action, "stick")) {
+      ev.action = InputAction::Stick;
+      if (!needArgs(2, 2) || !ParseNumber(args[0], ev.x) || !ParseNumber(args[1], ev.y) ||
+          ev.x < -100 || ev.x > 100 || ev.y < -100 || ev.y > 100)
+        return fail("stick takes X Y, each -100..100");
     } else if (Equal(action, "text")) {
       ev.action = InputAction::Text;
       ev.text = std::string(RestOfLine(line, action));

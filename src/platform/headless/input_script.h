@@ -15,13 +15,20 @@ namespace vellum {
 enum class InputAction {
   Click, Press, Release, Move,       // picture-area coordinates
   WClick, WPress, WRelease, WMove,   // window client coordinates
-  Wheel, KeyTap, Text, Answer, Close, Screenshot, WScreenshot, Dump, Quit
+  Wheel, KeyTap, Text, Answer, Close, Screenshot, WScreenshot, Dump, Quit,
+  Pad, Stick                         // a controller's button; its left stick
 };
+
+// A controller button event: pressed and let go at once, or one edge.
+enum class PadEdge { Tap, Down, Up };
 
 struct InputEvent {
   uint64_t time = 0;
   InputAction action = InputAction::Quit;
-  int x = 0, y = 0;                     // coordinates; wheel amount in x
+  int x = 0, y = 0;                     // coordinates; wheel amount in x;
+                                        // the stick's lean in percent
+  PadButton pad = PadButton::A;         // for Pad
+  PadEdge edge = PadEdge::Tap;
   MouseButton button = MouseButton::Left;
   Key key = Key::None;                  // for KeyTap
   KeyModifiers mods;                    // for KeyTap: Alt+, Ctrl+, Shift+
@@ -43,5 +50,9 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string* 
 // Ctrl, Up, Down, Left, Right, F1..F12, PrintScreen (case-insensitive),
 // after any number of `Alt+`, `Ctrl+`, `Shift+` prefixes.
 bool ParseKeyName(std::string_view name, Key& key, char& ch, KeyModifiers* mods = nullptr);
+
+// Controller button names: A, B, Start, Back, Up, Down, Left, Right, LB, RB
+// (case-insensitive).
+bool ParsePadButtonName(std::string_view name, PadButton& button);
 
 }  // namespace vellum

@@ -82,6 +82,10 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
     if (error) *error = std::string("cannot create the picture texture: ") + SDL_GetError();
     return false;
   }
+  // Controllers are welcome but not needed: without the subsystem the
+  // game plays with mouse and keys.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "vellum: no game controller support: %s\n", SDL_GetError());
   startTicks_ = SDL_GetTicks64();
   InvalidateAll();
   Render();
@@ -106,6 +110,7 @@ int SdlPlatform::LargestFittingScale() const {
 void SdlPlatform::PumpMessages() {
   SDL_Event e;
   while (!finished_ && SDL_PollEvent(&e)) HandleEvent(e);
+  if (!finished_) GlidePointer();
   if (!finished_ && TerminationPending()) DeliverTermination();
   if (finished_) return;
   DeliverDueTick();
@@ -230,6 +235,13 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
   if (!handler_) return;
   int x, y;
   switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      HandlePadEvent(e);
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         handler_->OnCloseRequest();
@@ -266,17 +278,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION: {
       int cx = 0, cy = 0;
       ToContent(e.motion.x, e.motion.y, cx, cy);
-      overlay_.PointerMove(cx, cy);
-      // Over the strip the engine still follows the pointer where the strip
-      // lies over the picture (full screen): it decides when the strip hides.
-      if (overlay_.TakesPointer(cx, cy) &&
-          (PictureTop() > 0 || overlay_.Layer() == nullptr || overlay_.Layer()->PopupOpen()))
-        break;
-      if (ToPicture(e.motion.x, e.motion.y, x, y)) {
-        pointerX_ = x;
-        pointerY_ = y;
-        handler_->OnMouseMove(x, y);
-      }
+      MovePointer(cx, cy);
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -577,6 +579,7 @@ void SdlPlatform::ModalLoop(const std::function<bool()>& stillOpen,
   while (stillOpen()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleModalEvent(e);
+    GlidePointer();
     if (TerminationPending()) {
       if (!onEnding()) return;
       continue;
@@ -616,9 +619,93 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT:
       overlay_.TypeText(e.text.text, true);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      HandlePadEvent(e);
+      break;
     default:
       break;
   }
+}
+
+namespace {
+
+bool ToPadButton(uint8_t b, PadButton& out) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: out = PadButton::A; return true;
+    case SDL_CONTROLLER_BUTTON_B: out = PadButton::B; return true;
+    case SDL_CONTROLLER_BUTTON_START: out = PadButton::Start; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::Back; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::Up; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::Down; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::Left; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::Right; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = PadButton::LeftShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = PadButton::RightShoulder; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void SdlPlatform::HandlePadEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      // Opened controllers report their events; SDL closes them at quit.
+      if (!SDL_GameControllerOpen(e.cdevice.which))
+        std::fprintf(stderr, "vellum: cannot use a game controller: %s\n", SDL_GetError());
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        SDL_GameControllerClose(pad);
+        // A stick leaning as its controller left stops leaning.
+        stickX_ = stickY_ = 0;
+        padPointer_.SetStick(0, 0);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      PadButton button;
+      if (!ToPadButton(e.cbutton.button, button)) break;
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      if (overlay_.TakesPad()) overlay_.PadButton(button, down);
+      else if (handler_) handler_->OnPadButton(button, down);
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = e.caxis.value;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = e.caxis.value;
+      else break;
+      padPointer_.SetStick(stickX_ / 32767.0, stickY_ / 32767.0);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::MovePointer(int cx, int cy) {
+  overlay_.PointerMove(cx, cy);
+  // Over the strip the engine still follows the pointer where the strip
+  // lies over the picture (full screen): it decides when the strip hides.
+  if (overlay_.TakesPointer(cx, cy) &&
+      (PictureTop() > 0 || overlay_.Layer() == nullptr || overlay_.Layer()->PopupOpen()))
+    return;
+  const int x = cx - offsetX_, y = cy - PictureTop() - offsetY_;
+  if (x < 0 || x >= kPictureWidth || y < 0 || y >= kPictureHeight) return;
+  pointerX_ = x;
+  pointerY_ = y;
+  if (handler_) handler_->OnMouseMove(x, y);
+}
+
+void SdlPlatform::GlidePointer() {
+  int x = pointerX_, y = pointerY_;
+  if (!padPointer_.Advance(NowMs(), x, y)) return;
+  // The system's pointer goes along, so a mouse picks up where the stick left it.
+  WarpPointer(x, y);
+  MovePointer(x + offsetX_, y + PictureTop() + offsetY_);
 }
 
 }  // namespace vellum

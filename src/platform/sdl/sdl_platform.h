@@ -9,6 +9,7 @@
 
 #include "platform/bmp_file.h"
 #include "platform/letterbox.h"
+#include "platform/pad_pointer.h"
 #include "platform/platform.h"
 #include "ui/imgui/overlay.h"
 
@@ -75,6 +76,14 @@ class SdlPlatform : public Platform {
   // is ending (false: leave at once).
   void ModalLoop(const std::function<bool()>& stillOpen, const std::function<bool()>& onEnding);
   void HandleEvent(const SDL_Event& e);
+  // Controllers come and go at any time; their buttons go to the layer
+  // while it has a box, a dialog or a menu open, else to the engine.
+  void HandlePadEvent(const SDL_Event& e);
+  // The pointer moved to content point (cx, cy): the layer hears it, and
+  // the engine too unless the layer has it.
+  void MovePointer(int cx, int cy);
+  // Moves the pointer by the left stick's lean since the last call.
+  void GlidePointer();
   // While a box is open: pointer and keys go to the layer, the rest as usual.
   void HandleModalEvent(const SDL_Event& e);
   // The 55 ms timer, at most one tick per call.
@@ -120,6 +129,8 @@ class SdlPlatform : public Platform {
   bool menuStripVisible_ = true;
   int offsetX_ = 0, offsetY_ = 0;
   int pointerX_ = 0, pointerY_ = 0;
+  PadPointer padPointer_;
+  int stickX_ = 0, stickY_ = 0;  // the left stick's raw axes
   // Where the window was before a display-mode switch.
   int savedX_ = 0, savedY_ = 0;
   // Where a shaken window rests while SetWindowOffset has it moved.

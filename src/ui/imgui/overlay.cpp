@@ -172,6 +172,11 @@ struct Overlay::Impl {
   // the layer hears about once the frame is over.
   int keyHeld = -1;
   Key frameKey = Key::None;
+  // Controller buttons for ImGui's navigation: held now, and pressed since
+  // the last frame (a press and release between two frames is still seen).
+  bool padHeld[ImGuiNavInput_COUNT] = {};
+  bool padTapped[ImGuiNavInput_COUNT] = {};
+  bool padPending = false;
   std::optional<MessageBox> box;
   bool visible = false;
 
@@ -207,6 +212,9 @@ struct Overlay::Impl {
       for (Key k : {Key::Backspace, Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter,
                     Key::Escape, Key::Tab})
         io.KeyMap[ImGuiKeyOf(k)] = ImGuiKeyOf(k);
+      // A controller moves between a dialog's controls and a menu's items.
+      io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+      io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
     }
     ImGui::SetCurrentContext(context);
   }
@@ -267,6 +275,12 @@ struct Overlay::Impl {
   void TakeInput(WindowLayer* layer) {
     ImGuiIO& io = ImGui::GetIO();
     frameKey = Key::None;
+    // ImGui clears its navigation inputs after every frame.
+    for (int i = 0; i < ImGuiNavInput_COUNT; ++i) {
+      io.NavInputs[i] = padHeld[i] || padTapped[i] ? 1.0f : 0.0f;
+      padTapped[i] = false;
+    }
+    padPending = false;
     if (keyHeld >= 0) {
       io.KeysDown[keyHeld] = false;
       keyHeld = -1;
@@ -405,7 +419,46 @@ void Overlay::PointerButton(MouseButton button, bool down, int x, int y) {
   impl_->pointer.push_back(std::move(e));
 }
 
-bool Overlay::InputPending() const { return !impl_->pointer.empty() || impl_->keyHeld >= 0; }
+bool Overlay::InputPending() const {
+  return !impl_->pointer.empty() || impl_->keyHeld >= 0 || impl_->padPending;
+}
+
+bool Overlay::TakesPad() const {
+  return ModalOpen() || (layer_ && (layer_->ModalOpen() || layer_->PopupOpen()));
+}
+
+void Overlay::PadButton(vellum::PadButton button, bool down) {
+  if (ModalOpen()) {
+    // A takes the box's first button, as Enter does; B its last, as Esc.
+    if (down && button == PadButton::A) impl_->box->answer = DefaultAnswer(impl_->box->buttons);
+    else if (down && button == PadButton::B) impl_->box->answer = SafeAnswer(impl_->box->buttons);
+    return;
+  }
+  if (!layer_ || !(layer_->ModalOpen() || layer_->PopupOpen())) return;
+  // B leaves a dialog as Esc does; B and Start close a menu.
+  if (button == PadButton::B || (button == PadButton::Start && !layer_->ModalOpen())) {
+    if (!down) return;
+    PointerEvent e;
+    e.kind = PointerEvent::KeyTap;
+    e.key = Key::Escape;
+    impl_->pointer.push_back(std::move(e));
+    return;
+  }
+  int nav = -1;
+  switch (button) {
+    case PadButton::A: nav = ImGuiNavInput_Activate; break;
+    case PadButton::Up: nav = ImGuiNavInput_DpadUp; break;
+    case PadButton::Down: nav = ImGuiNavInput_DpadDown; break;
+    case PadButton::Left: nav = ImGuiNavInput_DpadLeft; break;
+    case PadButton::Right: nav = ImGuiNavInput_DpadRight; break;
+    default: return;
+  }
+  impl_->padHeld[nav] = down;
+  if (down) {
+    impl_->padTapped[nav] = true;
+    impl_->padPending = true;
+  }
+}
 
 void Overlay::KeyDown(Key key) {
   if (ModalOpen()) {

@@ -57,6 +57,12 @@ class Overlay {
   // Enter answers the box with its first button, Esc with its last; with no
   // box, the key goes to the layer's dialog (and to its focused edit box).
   void KeyDown(Key key);
+  // Whether controller buttons belong to the layer now: a box, a dialog or
+  // an open menu is on screen.
+  bool TakesPad() const;
+  // A controller button for the box, the dialog or the menu: the D-pad
+  // moves between controls, A presses one, B leaves.
+  void PadButton(PadButton button, bool down);
   // UTF-8 text typed into the dialog's edit box; `keys`: characters of
   // keys pressed, which reach a box only while it is being edited.
   void TypeText(const std::string& utf8, bool keys = false);

@@ -40,7 +40,8 @@ class WindowLayer {
   virtual bool PopupOpen() const = 0;
   // A modal dialog is open: pointer, keys and text all go to the layer.
   virtual bool ModalOpen() const = 0;
-  // A key went down while the layer's modal dialog is open.
+  // A key went down while the layer's modal dialog is open (or Esc from a
+  // controller's B while a menu is).
   virtual void KeyDown(Key key) = 0;
   // Text for the dialog's edit box (called before a frame): a box being
   // edited takes it through ImGui, an idle one gets it appended.

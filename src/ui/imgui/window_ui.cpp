@@ -85,6 +85,10 @@ bool WindowUi::ModalOpen() const {
 
 void WindowUi::KeyDown(Key key) {
   SystemMenu& menu = engine_.SystemMenu();
+  if (!ModalOpen() && PopupOpen()) {
+    if (key == Key::Escape) menu.ClosePopup();
+    return;
+  }
   if (engine_.SaveLoadDialog().IsOpen()) SlotDialogKey(key);
   else if (menu.SettingsDialog().IsOpen() && key == Key::Escape) menu.SettingsDialog().RequestClose();
   else if (menu.NameEntry().IsOpen()) NameEntryKey(key);

@@ -24,10 +24,13 @@ TEST(InputScript, ParsesEveryAction) {
       "13 screenshot out.png\n"
       "13 wscreenshot w.png\n"
       "13 dump d.json\r\n"
-      "14 quit\n",
+      "14 quit\n"
+      "15 pad rb down\n"
+      "15 pad Start\n"
+      "16 stick -100 50\n",
       &error);
   ASSERT_TRUE(s) << error;
-  ASSERT_EQ(s->events.size(), 16u);
+  ASSERT_EQ(s->events.size(), 19u);
   const auto& e = s->events;
   EXPECT_EQ(e[0].action, InputAction::Click);
   EXPECT_EQ(e[0].x, 10);
@@ -45,6 +48,13 @@ TEST(InputScript, ParsesEveryAction) {
   EXPECT_EQ(e[10].answer, MessageBoxAnswer::No);
   EXPECT_EQ(e[14].text, "d.json");
   EXPECT_EQ(e[14].line, 16);
+  EXPECT_EQ(e[16].pad, PadButton::RightShoulder);
+  EXPECT_EQ(e[16].edge, PadEdge::Down);
+  EXPECT_EQ(e[17].pad, PadButton::Start);
+  EXPECT_EQ(e[17].edge, PadEdge::Tap);
+  EXPECT_EQ(e[18].action, InputAction::Stick);
+  EXPECT_EQ(e[18].x, -100);
+  EXPECT_EQ(e[18].y, 50);
 }
 
 TEST(InputScript, RefusesBadLinesNamingThem) {
@@ -66,6 +76,10 @@ TEST(InputScript, RefusesBadLinesNamingThem) {
       {"1 dump\n", "line 1: dump takes PATH"},
       {"2 quit\n1 quit\n", "line 2: time goes backwards"},
       {"-1 quit\n", "line 1: bad time '-1'"},
+      {"1 pad X\n", "line 1: pad takes A|B|Start|Back|Up|Down|Left|Right|LB|RB [down|up]"},
+      {"1 pad A sideways\n", "line 1: pad takes A|B|Start|Back|Up|Down|Left|Right|LB|RB [down|up]"},
+      {"1 stick 101 0\n", "line 1: stick takes X Y, each -100..100"},
+      {"1 stick 0\n", "line 1: stick takes X Y, each -100..100"},
   };
   for (const auto& c : cases) {
     std::string error;

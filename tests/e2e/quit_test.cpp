@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 #include <thread>
 
 #include "e2e/harness.h"
 #include "platform/instance_lock.h"
+#include "support/virtual_display.h"
 
 namespace e2e {
 namespace {
@@ -36,43 +36,7 @@ TEST(Quit, SignalsEndAHeadlessRunAtOnceWithoutAQuestion) {
   }
 }
 
-// An X server of its own for the window tests, on a display number no one
-// else uses; skipped where Xvfb is not installed.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty()) return;
-    std::random_device rd;
-    for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
-      const int n = 100 + int(rd() % 400);
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(socket)) continue;
-      std::string name = ":" + std::to_string(n);
-      pid_ = Spawn({xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, "/dev/null",
-                   "/dev/null");
-      if (pid_ > 0) {
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (fs::exists(socket)) display_ = name;
-        else Stop();
-      }
-    }
-  }
-  ~VirtualDisplay() { Stop(); }
-  const std::string& Name() const { return display_; }
-
- private:
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  pid_t pid_ = -1;
-  std::string display_;
-};
+using testing_support::VirtualDisplay;
 
 TEST(Quit, SignalsCloseTheWindowAtOnceWithoutAQuestion) {
   VirtualDisplay display;

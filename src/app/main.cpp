@@ -37,7 +37,7 @@ constexpr const char* kUsage =
 struct CommandLine {
   vellum::EngineOptions engine;
   bool headless = false;
-  int windowScale = 1;
+  int windowScale = 0;  // 0: as the display's scale says
   bool mute = false;
   std::string inputPath;
   uint64_t maxMs = 0;

@@ -22,7 +22,7 @@ namespace testing_support {
 
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  explicit VirtualDisplay(const std::string& screen = "1280x1024x24") {
     const std::string xvfb = FindXvfb();
     if (xvfb.empty()) return;
     std::random_device rd;
@@ -31,7 +31,7 @@ class VirtualDisplay {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       if (std::filesystem::exists(socket)) continue;
       const std::string name = ":" + std::to_string(n);
-      std::string args[] = {xvfb, name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+      std::string args[] = {xvfb, name, "-screen", "0", screen, "-nolisten", "tcp"};
       char* argv[8] = {};
       for (int i = 0; i < 7; ++i) argv[i] = args[i].data();
       posix_spawn_file_actions_t files;

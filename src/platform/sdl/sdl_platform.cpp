@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -32,7 +34,7 @@ void SilenceAlsaErrors() {
 }  // namespace
 
 SdlPlatform::SdlPlatform(SdlOptions options) : options_(options) {
-  options_.windowScale = std::clamp(options_.windowScale, 1, 8);
+  options_.windowScale = std::clamp(options_.windowScale, 0, 8);
   paintBox_.Resize(kPictureWidth, kPictureHeight);
 }
 
@@ -55,7 +57,10 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
     if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
   }
-  if (int fits = LargestFittingScale(); fits < options_.windowScale) {
+  const bool followDesktop = options_.windowScale == 0;
+  if (followDesktop) {
+    options_.windowScale = std::min(DesktopScale(), LargestFittingScale());
+  } else if (int fits = LargestFittingScale(); fits < options_.windowScale) {
     std::fprintf(stderr, "vellum: --window-scale %d does not fit the screen; using %d\n",
                  options_.windowScale, fits);
     options_.windowScale = fits;
@@ -73,6 +78,18 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
   if (!renderer_) {
     if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
+  }
+  if (followDesktop && options_.windowScale > 1) {
+    // Where the system already gives the window more pixels than points
+    // (Wayland, macOS), it scales for us: one point per picture pixel.
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ww > 0 && ow >= 2 * ww) {
+      options_.windowScale = 1;
+      SDL_SetWindowSize(window_, kPictureWidth, kPictureHeight + kMenuStripHeight);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The picture's bytes are blue, green, red in memory: SDL's BGR24.
@@ -97,10 +114,24 @@ void SdlPlatform::SleepUntil(uint64_t t) {
   if (t > now) SDL_Delay(uint32_t(t - now));
 }
 
+int SdlPlatform::DesktopScale() {
+  // GTK's scale is what a desktop set to draw at twice the size tells its
+  // applications on X11; else the screen's density.
+  if (const char* gdk = std::getenv("GDK_SCALE"); gdk && *gdk) {
+    const int scale = std::atoi(gdk);
+    if (scale >= 1) return std::min(scale, 8);
+  }
+  float ddpi = 0, hdpi = 0, vdpi = 0;
+  if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && hdpi >= 144)
+    return std::clamp(int(std::lround(hdpi / 96.0f)), 1, 8);
+  return 1;
+}
+
 int SdlPlatform::LargestFittingScale() const {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return options_.windowScale;
-  int scale = options_.windowScale;
+  // A screen of unknown size holds any scale.
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 8;
+  int scale = 8;
   while (scale > 1 && (kPictureWidth * scale > usable.w ||
                        (kPictureHeight + kMenuStripHeight) * scale > usable.h))
     --scale;

@@ -16,7 +16,10 @@
 namespace vellum {
 
 struct SdlOptions {
-  int windowScale = 1;  // the window is drawn this many times larger
+  // The window is drawn this many times larger; 0 follows the display's
+  // scale (GDK_SCALE, else its DPI over 96) where the system does not
+  // scale windows itself.
+  int windowScale = 0;
   bool mute = false;    // no audio device
 };
 
@@ -91,7 +94,10 @@ class SdlPlatform : public Platform {
   // SIGINT/SIGTERM or SDL's quit, handed to the engine once.
   bool TerminationPending() const;
   void DeliverTermination();
+  // The largest scale (1..8) whose window fits the screen.
   int LargestFittingScale() const;
+  // The scale the desktop asks applications to draw at (1 when it says none).
+  static int DesktopScale();
   // Where the window's content (the strip and the picture, 800 wide) sits
   // in the window's drawable pixels.
   Letterbox CurrentFit() const;

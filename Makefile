@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build --preset
 
-.PHONY: run test deps build-release build-asan fuzz bench clean
+.PHONY: run test deps build-release build-asan fuzz fuzz-long monkey bench clean
 
 deps:
 	./scripts/install-deps.sh
@@ -29,6 +29,16 @@ build/fuzz/CMakeCache.txt: | deps
 fuzz: deps build/fuzz/CMakeCache.txt
 	$(CMAKE_BUILD) fuzz -j $(JOBS)
 	./scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# Each fuzz target for FUZZ_SECONDS (default ten minutes), the corpora it
+# grows minimised into fuzz/corpus/.
+fuzz-long: deps build/fuzz/CMakeCache.txt
+	$(CMAKE_BUILD) fuzz -j $(JOBS)
+	./scripts/run-fuzzers.sh build/fuzz $(or $(FUZZ_SECONDS),600) --keep-corpus $(FUZZ_TARGETS)
+
+# An hour of random play on the demo (MONKEY_MINUTES, MONKEY_SEED).
+monkey: build-release
+	./scripts/monkey.sh build/release $(or $(MONKEY_MINUTES),60) $(or $(MONKEY_SEED),1)
 
 # Every test runs under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then each fuzz target runs briefly on its seeds.

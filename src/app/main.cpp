@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,14 @@ constexpr const char* kUsage =
     "              [--window-scale N] [--mute] [--verbose] [--trace FILE]\n"
     "       vellum --headless [--game-dir DIR] [--config FILE] [--save-dir DIR]\n"
     "              [--input FILE] [--seed N] [--max-ms N] [--audio-out FILE.wav] [--mute]\n"
-    "              [--trace FILE]\n"
+    "              [--trace FILE] [--monkey SEED [--monkey-report FILE]]\n"
     "       vellum --lint [--game-dir DIR | DIR]\n"
     "       vellum --version | --help\n"
     "The game folder is DIR (default: the current folder). See vellum(6).\n"
     "--trace FILE writes every script line run and every command's result (-: stderr)\n"
     "--lint checks every script of the game and prints one line per finding\n"
+    "--monkey SEED plays at random (never agreeing to quit) for --max-ms (default\n"
+    "  ten minutes); --monkey-report FILE gets one line of state and memory a minute\n"
     "exit status: 0 the run ended; 1 the game is already running; 2 bad arguments\n"
     "             or input file; 3 the game cannot start (the reason is printed)\n"
     "             --lint: 0 clean, 1 with findings, 2 the game folder cannot be read\n";
@@ -44,6 +47,8 @@ struct CommandLine {
   std::string audioOut;
   bool lint = false;
   std::string tracePath;
+  std::optional<uint32_t> monkeySeed;
+  std::string monkeyReport;
 };
 
 int BadArguments(const std::string& message) {
@@ -91,7 +96,7 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
       cl.engine.verbose = true;
     } else if (arg == "--game-dir" || arg == "--config" || arg == "--save-dir" || arg == "--title" ||
                arg == "--input" || arg == "--audio-out" || arg == "--seed" || arg == "--max-ms" ||
-               arg == "--window-scale") {
+               arg == "--window-scale" || arg == "--monkey" || arg == "--monkey-report") {
       if (!value(v)) return BadArguments(arg + " needs a value");
       if (arg == "--game-dir") {
         cl.engine.gameDir = v;
@@ -108,6 +113,12 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
         cl.engine.seed = seed;
       } else if (arg == "--max-ms") {
         if (!ParseNumber(v, cl.maxMs) || cl.maxMs == 0) return BadArguments("--max-ms takes a positive number");
+      } else if (arg == "--monkey") {
+        uint32_t seed;
+        if (!ParseNumber(v, seed)) return BadArguments("--monkey takes a number from 0 to 4294967295");
+        cl.monkeySeed = seed;
+      } else if (arg == "--monkey-report") {
+        cl.monkeyReport = v;
       } else if (arg == "--window-scale") {
         if (!ParseNumber(v, cl.windowScale) || cl.windowScale < 1 || cl.windowScale > 8)
           return BadArguments("--window-scale takes a number from 1 to 8");
@@ -124,8 +135,10 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
     // The lint reports an unreadable game folder itself (status 2).
     return 0;
   }
-  if (!cl.headless && (!cl.inputPath.empty() || !cl.audioOut.empty() || cl.maxMs != 0))
-    return BadArguments("--input, --max-ms and --audio-out need --headless");
+  if (!cl.headless && (!cl.inputPath.empty() || !cl.audioOut.empty() || cl.maxMs != 0 ||
+                       cl.monkeySeed || !cl.monkeyReport.empty()))
+    return BadArguments("--input, --max-ms, --audio-out and --monkey need --headless");
+  if (!cl.monkeyReport.empty() && !cl.monkeySeed) return BadArguments("--monkey-report needs --monkey");
   std::error_code ec;
   if (!std::filesystem::is_directory(cl.engine.gameDir, ec))
     return BadArguments("game folder '" + cl.engine.gameDir.string() + "' does not exist");
@@ -173,6 +186,9 @@ int main(int argc, char** argv) {
       headless.input = std::move(*script);
     }
     headless.maxMs = cl.maxMs;
+    headless.monkeySeed = cl.monkeySeed;
+    headless.monkeyReport = cl.monkeyReport;
+    if (cl.monkeySeed && headless.maxMs == 0) headless.maxMs = 10 * 60 * 1000;
     headless.audioOut = cl.audioOut;
     headless.mute = cl.mute;
   }
@@ -197,7 +213,7 @@ int main(int argc, char** argv) {
       status = engine.RunMainLoop();
     }
     std::string error;
-    if (!platform.FinishAudio(&error)) {
+    if (!platform.FinishAudio(&error) || !platform.FinishMonkeyReport(&error)) {
       std::fprintf(stderr, "vellum: %s\n", error.c_str());
       return 1;
     }

@@ -65,6 +65,13 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
     std::string notice;
     options_.saveDir = ChooseSaveDir(options_.gameDir, CanWriteIn(options_.gameDir), &notice);
     if (!notice.empty()) std::fprintf(stderr, "vellum: %s\n", notice.c_str());
+  } else {
+    // A save folder asked for by name is made when it is not there yet.
+    std::error_code ec;
+    std::filesystem::create_directories(options_.saveDir, ec);
+    if (ec)
+      std::fprintf(stderr, "vellum: the save folder %s cannot be made: %s\n",
+                   options_.saveDir.string().c_str(), ec.message().c_str());
   }
   if (options_.title.empty()) options_.title = kGameTitle;
   store_ = SettingsStore(options_.configPath);

@@ -1,6 +1,8 @@
 #include "platform/headless/headless_platform.h"
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <optional>
 
@@ -16,6 +18,7 @@ namespace vellum {
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
   paintBox_.Resize(kPictureWidth, kPictureHeight);
+  if (options_.monkeySeed) monkey_.emplace(*options_.monkeySeed);
   if (options_.maxMs == 0) {
     uint64_t last = options_.input.events.empty() ? 0 : options_.input.events.back().time;
     options_.maxMs = last + 10000;
@@ -65,13 +68,80 @@ void HeadlessPlatform::PumpMessages() {
     if (modal && !overlay_.InputCaptured()) break;
   }
   if (finished_) return;
+  if (monkey_) MonkeyStep(modal);
+  if (finished_) return;
   GlidePointer(modal);
   if (finished_) return;
+  ++pumps_;
   // At most one tick per pump, however long the engine was away.
   if (now_ >= nextTick_) {
     nextTick_ = (now_ / kTimerPeriodMs + 1) * kTimerPeriodMs;
+    ++ticks_;
     if (handler_) handler_->OnTimerTick();
   }
+  if (monkey_ && now_ >= nextMinute_) MonkeyMinute();
+}
+
+void HeadlessPlatform::MonkeyStep(bool modal) {
+  // A question is the monkey's to answer (see ShowMessageBox), not to click.
+  if (overlay_.ModalOpen()) return;
+  std::optional<InputEvent> ev = monkey_->Next(now_, modal);
+  if (!ev) return;
+  ++monkeyEvents_;
+  if (modal) DeliverModal(*ev);
+  else Deliver(*ev);
+}
+
+namespace {
+
+// The state without what moves on by itself (clocks, counters, the
+// pointer), so two equal fingerprints mean nothing happened.
+size_t StateFingerprint(const std::string& dump) {
+  std::string kept;
+  kept.reserve(dump.size());
+  static const char* const kVolatile[] = {"\"IdlePasses\":", "\"TimerTicks\":", "\"pointer\":"};
+  for (size_t i = 0; i < dump.size();) {
+    bool skipped = false;
+    for (const char* key : kVolatile) {
+      const size_t n = std::strlen(key);
+      if (dump.compare(i, n, key) == 0) {
+        i += n;
+        // The value runs to the next comma or closing brace outside brackets.
+        int depth = 0;
+        while (i < dump.size() && (depth > 0 || (dump[i] != ',' && dump[i] != '}'))) {
+          if (dump[i] == '[') ++depth;
+          if (dump[i] == ']') --depth;
+          ++i;
+        }
+        skipped = true;
+        break;
+      }
+    }
+    if (!skipped) kept += dump[i++];
+  }
+  return std::hash<std::string>()(kept);
+}
+
+}  // namespace
+
+void HeadlessPlatform::MonkeyMinute() {
+  nextMinute_ = (now_ / 60000 + 1) * 60000;
+  const size_t fingerprint = handler_ ? StateFingerprint(handler_->DumpState()) : 0;
+  const ProcessMemory memory = MeasureProcessMemory();
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "{\"t\": %llu, \"pumps\": %llu, \"ticks\": %llu, \"events\": %llu, "
+                "\"changed\": %s, \"rss_kb\": %llu, \"heap_kb\": %llu}\n",
+                (unsigned long long)now_, (unsigned long long)pumps_, (unsigned long long)ticks_,
+                (unsigned long long)monkeyEvents_, fingerprint != lastFingerprint_ ? "true" : "false",
+                (unsigned long long)memory.residentKb, (unsigned long long)memory.heapKb);
+  report_ += line;
+  lastFingerprint_ = fingerprint;
+}
+
+bool HeadlessPlatform::FinishMonkeyReport(std::string* error) {
+  if (!monkey_ || options_.monkeyReport.empty()) return true;
+  return WriteFileAtomic(options_.monkeyReport, report_, error);
 }
 
 int HeadlessPlatform::PictureTop() const { return Platform::PictureTop(mode_, menuStripVisible_); }
@@ -301,6 +371,7 @@ MessageBoxAnswer HeadlessPlatform::ShowMessageBox(const std::string& caption,
   }
   overlay_.SetWindowSize(kPictureWidth, kPictureHeight + PictureTop());
   overlay_.OpenMessageBox(caption, text, kind, buttons);
+  if (monkey_) overlay_.AnswerModal(monkey_->Answer(text, buttons));
   overlay_.PointerMove(pointerX_, pointerY_ + PictureTop());
   overlay_.Frame(0);
   // The box stays while the input script can still answer it; the game's
@@ -335,7 +406,9 @@ void HeadlessPlatform::ModalLoop(const std::function<bool()>& stillOpen,
       if (!onEnding()) return;
       continue;
     }
-    if (nextEvent_ >= options_.input.events.size() && !overlay_.InputPending() && onExhausted())
+    // Random play never runs out of input.
+    if (!monkey_ && nextEvent_ >= options_.input.events.size() && !overlay_.InputPending() &&
+        onExhausted())
       continue;
     PumpMessages();
     if (!stillOpen()) continue;

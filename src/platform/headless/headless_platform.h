@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/bmp_file.h"
 #include "platform/headless/input_script.h"
+#include "platform/headless/monkey.h"
 #include "platform/pad_pointer.h"
 #include "platform/platform.h"
 #include "ui/imgui/overlay.h"
@@ -24,6 +26,10 @@ struct HeadlessOptions {
   uint64_t maxMs = 0;
   std::filesystem::path audioOut;  // 16-bit stereo WAV of the mix, if set
   bool mute = false;               // no audio device at all
+  // Random play from this seed (after the input script's own events), and
+  // where its report goes: one line a virtual minute.
+  std::optional<uint32_t> monkeySeed;
+  std::filesystem::path monkeyReport;
 };
 
 class HeadlessPlatform : public Platform {
@@ -82,6 +88,8 @@ class HeadlessPlatform : public Platform {
   // Writes the --audio-out file (called once the run is over). False with a
   // message on failure.
   bool FinishAudio(std::string* error);
+  // Writes the monkey's report (called once the run is over).
+  bool FinishMonkeyReport(std::string* error);
   const std::string& Title() const { return title_; }
   // Text typed by `text` lines that no edit box has taken yet.
   std::string TakeTypedText();
@@ -107,6 +115,10 @@ class HeadlessPlatform : public Platform {
   void DeliverPad(const InputEvent& ev);
   // Moves the pointer by the stick's lean since the last pump.
   void GlidePointer(bool modal);
+  // The monkey's next event, when one is due and a box is not open.
+  void MonkeyStep(bool modal);
+  // One line of the monkey's report each virtual minute.
+  void MonkeyMinute();
   void WriteScreenshot(const InputEvent& ev);
   void WriteDump(const InputEvent& ev);
   int PictureTop() const;
@@ -132,6 +144,12 @@ class HeadlessPlatform : public Platform {
   uint64_t lastFrameMs_ = 0;
   bool terminateDelivered_ = false;
   std::string typedText_;
+
+  std::optional<Monkey> monkey_;
+  uint64_t pumps_ = 0, ticks_ = 0, monkeyEvents_ = 0;
+  uint64_t nextMinute_ = 60000;
+  size_t lastFingerprint_ = 0;
+  std::string report_;
 
   AudioSource* audioSource_ = nullptr;
   uint64_t mixedFrames_ = 0;      // frames produced so far

@@ -1,5 +1,6 @@
 // vellum: plays the game in a folder, in a window or headless.
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -195,6 +196,9 @@ int main(int argc, char** argv) {
 
   // Ctrl-C, SIGTERM and SIGHUP close the game at once, saving as a close does.
   vellum::InstallTerminationHandlers();
+  // A file-size limit fails the write that meets it, as a full disk does,
+  // instead of ending the game with the save half made.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   // One instance per game folder, decided before any window opens.
   vellum::InstanceLock lock;

@@ -334,6 +334,9 @@ bool SaveSlots::WriteSlot(int n, bool silent, std::optional<std::string_view> co
   const bool written = WriteFileAtomic(file, EncodeSlot(contents), &error);
   if (!written) {
     std::cerr << "vellum: " << file.string() << ": the game could not be saved: " << error << "\n";
+    // The player asked for the save: say so in the window too. The slot's
+    // old file is untouched.
+    if (!silent) e.ShowMessage(e.Options().title, "セーブできませんでした。\n" + error, MessageBoxKind::Error);
     run.Busy = false;
     return false;
   }

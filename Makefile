@@ -52,6 +52,7 @@ build/bench/CMakeCache.txt: | deps
 bench: deps build/bench/CMakeCache.txt
 	$(CMAKE_BUILD) bench -j $(JOBS)
 	@if [ -x build/bench/bench/vellum_bench ]; then ./build/bench/bench/vellum_bench; else echo "no benchmarks yet"; fi
+	python3 scripts/memory-playthrough.py build/bench
 
 clean:
 	rm -rf build

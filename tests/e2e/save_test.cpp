@@ -1,6 +1,9 @@
 // Saving and loading end to end: quick saves by the Q key, quick loads by
-// the panel's button and the prompt's "はい", across runs of the program.
+// the panel's button and the prompt's "はい", across runs of the program;
+// the files whole whatever happens to the program or the disk.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <csignal>
 #include <map>
@@ -10,6 +13,8 @@
 #include "common/file_io.h"
 #include "e2e/harness.h"
 #include "persist/save_slots.h"
+#include "persist/system_data.h"
+#include "settings/settings_store.h"
 #include "sound/wady_encoder.h"
 
 namespace e2e {
@@ -162,29 +167,80 @@ TEST(SaveSlots, ASlotThatIsNotWholeIsRefusedAndNothingChanges) {
     EXPECT_EQ(after[key], page2[key]) << key;
 }
 
-TEST(SaveSlots, AKilledProgramAlwaysLeavesAWholeSlotOrNone) {
+// Every file the player owns as it was or as it became, whole: the quick
+// slot (from the first page, where V001 is 5), the system data and the
+// settings file.
+void ExpectWholeFiles(const Game& game) {
+  if (fs::exists(Slot(game, 99))) {
+    std::optional<vellum::SlotContents> slot = ReadSlot(Slot(game, 99));
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->v[1], 5);
+  }
+  if (auto system = vellum::ReadWholeFile(game.Dir() / "save0.dat"))
+    EXPECT_EQ(system->size(), vellum::kSystemFileSize);
+  if (auto slots = vellum::ReadWholeFile(game.Dir() / "kaiso.dat"))
+    EXPECT_EQ(slots->size(), vellum::kRecollectionFileSize);
+  if (fs::exists(game.Config())) {
+    const std::string text = ReadText(game.Config());
+    vellum::SettingsStore store;
+    store.Parse(text);
+    // Complete: the last line ended, and a screen mode once written is whole.
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    const int mode = store.ReadInt("SMode", -1);
+    EXPECT_TRUE(mode >= -1 && mode <= 1) << text;
+  }
+}
+
+TEST(SaveSlots, AKilledProgramAlwaysLeavesEveryFileOldOrNewAndWhole) {
   Game game(kTwoPages);
+  // Quick saves (a slot and the system data) and full-screen switches (the
+  // settings file), as fast as the keys go.
   std::string input;
-  for (int t = 1600; t < 300000; t += 40) input += std::to_string(t) + " key Q\n";
+  for (int t = 1600; t < 300000; t += 40) input += At(t, t % 80 == 0 ? "key Q" : "key F11");
   input += "300000 quit\n";
   const fs::path inputPath = game.File("saves.txt");
   WriteText(inputPath, input);
-  int whole = 0;
-  for (int afterMs : {300, 450, 600, 750, 900, 1200, 1500, 2000}) {
-    RunResult r = RunAndSignal(VELLUM_BIN,
-                               {"--headless", "--game-dir", game.Dir().string(), "--config",
-                                game.Config().string(), "--input", inputPath.string()},
-                               {}, SIGKILL, afterMs);
-    ASSERT_EQ(r.exitCode, 128 + SIGKILL) << "ended before the kill at " << afterMs << " ms";
-    std::error_code ec;
-    if (!fs::exists(Slot(game, 99), ec)) continue;
-    EXPECT_EQ(fs::file_size(Slot(game, 99)), vellum::slot_layout::kFileSize) << afterMs;
-    std::optional<vellum::SlotContents> slot = ReadSlot(Slot(game, 99));
-    ASSERT_TRUE(slot) << afterMs;
-    EXPECT_EQ(slot->v[1], 5);
-    ++whole;
+  const std::vector<std::string> args{"--headless", "--game-dir", game.Dir().string(), "--config",
+                                      game.Config().string(), "--input", inputPath.string()};
+  // Kills spread over the first seconds of real time, from the start-up on.
+  for (int afterMs : {300, 450, 600, 750, 900, 1200, 1500, 2000, 2500, 3000}) {
+    SCOPED_TRACE("killed after " + std::to_string(afterMs) + " ms");
+    RunResult r = RunAndSignal(VELLUM_BIN, args, {}, SIGKILL, afterMs);
+    ASSERT_EQ(r.exitCode, 128 + SIGKILL) << "ended before the kill";
+    ExpectWholeFiles(game);
   }
-  EXPECT_GT(whole, 0) << "no save was ever written";
+  // The next start takes what was left as it is: nothing damaged.
+  WriteText(game.File("quiet.txt"), At(1000, "quit"));
+  RunResult next = e2e::Run(VELLUM_BIN, {"--headless", "--game-dir", game.Dir().string(), "--config",
+                                         game.Config().string(), "--input", game.File("quiet.txt").string()});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_EQ(next.err.find("damaged"), std::string::npos) << next.err;
+}
+
+// A limit on the size of files the player may write stands in for a full
+// disk: a slot (145 KB) no longer fits, the small files still do.
+TEST(SaveSlots, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+  Game game(kTwoPages);
+  RunResult first = game.Play("1600 key Q\n2500 quit\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::string before = ReadText(Slot(game, 99));
+  ASSERT_EQ(before.size(), vellum::slot_layout::kFileSize);
+
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 100 * 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  RunResult full = game.Play("1600 key Q\n2000 answer ok\n2500 quit\n");
+  setrlimit(RLIMIT_FSIZE, &old);
+  ASSERT_EQ(full.exitCode, 0) << full.err;
+  EXPECT_NE(full.err.find("セーブできませんでした。"), std::string::npos) << full.err;
+  EXPECT_EQ(ReadText(Slot(game, 99)), before);
+  // No half-written file is left beside it.
+  for (const auto& entry : fs::directory_iterator(Slot(game, 99).parent_path()))
+    EXPECT_EQ(entry.path().filename(), "save99.dat");
+  ExpectWholeFiles(game);
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <map>
 #include <string>
 
+#include "archive/archives.h"
 #include "common/file_io.h"
 #include "e2e/harness.h"
+#include "generator/pictures.h"
+#include "graphics/picture_loader.h"
 
 namespace e2e {
 namespace {
@@ -387,6 +390,130 @@ TEST(Viewer, ASectionNotInTheScriptChangesNothingAndCgfullUnlocksEverything) {
   EXPECT_EQ(shot.PixelAt(230 + 16, 537 + 24), ThroughFullMask(DigitColour(1)));
   EXPECT_EQ(shot.PixelAt(262 + 16, 537 + 24), ThroughFullMask(DigitColour(0)));
   EXPECT_EQ(shot.PixelAt(294 + 16, 537 + 24), ThroughFullMask(DigitColour(0)));
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+const fs::path kDemoDir = VELLUM_DEMO_DIR;
+
+// The demo's pictures as the engine loads them.
+vellum::Picture DemoPicture(const std::string& name) {
+  vellum::Archives a;
+  a.OpenScriptArchives(kDemoDir);
+  a.OpenDataArchives(kDemoDir, "NULL");
+  vellum::Picture p;
+  EXPECT_TRUE(vellum::LoadPicture(a, name, p)) << name;
+  return p;
+}
+
+// Colour s over d through mask m, byte by byte.
+Colour Masked(Colour d, Colour s, Colour m) {
+  Colour out = 0;
+  for (int shift : {0, 8, 16}) {
+    const Colour db = d >> shift & 0xFF, sb = s >> shift & 0xFF, mb = m >> shift & 0xFF;
+    out |= ((db * (255 - mb) + sb * mb) / 256) << shift;
+  }
+  return out;
+}
+
+// The page under a plate (its colour on the left half, its mask on the
+// right), at plate pixel (px, py) placed at (x, y).
+Colour UnderPlate(const Picture& page, const Picture& plate, int x, int y, int px, int py) {
+  return Masked(page.PixelAt(x, y), plate.PixelAt(px, py),
+                plate.PixelAt(plate.Width() / 2 + px, py));
+}
+
+bool SameArea(const Picture& a, const Picture& b, vellum::Rect r) {
+  for (int y = r.y; y < r.Bottom(); y += 7)
+    for (int x = r.x; x < r.Right(); x += 5)
+      if (a.PixelAt(x, y) != b.PixelAt(x, y)) return false;
+  return true;
+}
+
+// From the title: おまけ, then ギャラリー. Two backgrounds were seen in an
+// earlier run (the street, first of page 0, and the hill, middle of page 1).
+TEST(DemoOmake, TheGalleryShowsExactlyThePicturesSeen) {
+  if (!fs::exists(kDemoDir / "vg_data.vlm")) GTEST_SKIP() << "the demo game is not built";
+  TempDir dir;
+  fs::copy(kDemoDir, dir.Path(), fs::copy_options::recursive);
+  WriteText(dir / "settings.ini", "[FARSTEAD]\n");
+  vellum::Bytes system(10880, 0);
+  system[128] = 0x01 | 0x10;  // CG marks 0 (A_STREET) and 4 (A_HILL)
+  ASSERT_TRUE(vellum::WriteFileAtomic(dir / "save0.dat", system));
+
+  const Place omake{400, 190 - 63 + 42 + 21};   // row 1 of 3 on the title
+  const Place gallery{400, 190 - 105 + 21};     // row 0 of 5
+  const Place slot2{demo::kGallerySlotX[1] + 100, demo::kGallerySlotY + 80};
+  const Place next{demo::kNextBox[0] + 20, demo::kNextBox[1] + 20};
+  const Place exit{demo::kExitBox[0] + 20, demo::kExitBox[1] + 20};
+  auto dump = [&](int t, const std::string& n) {
+    return At(t, "dump " + (dir / (n + ".json")).string()) +
+           At(t, "screenshot " + (dir / (n + ".png")).string());
+  };
+  std::string in = dump(3900, "title") + Click(4000, omake) + dump(7900, "omake") +
+                   Click(8000, gallery) + Move(9800, {10, 10}) + dump(10000, "page0") +
+                   Click(10200, next) + Move(10400, {10, 10}) + dump(10800, "page1") +
+                   Click(11000, slot2) + dump(11300, "viewed") + Click(11500, slot2, "right") +
+                   Click(11800, exit) + dump(14000, "back") + At(14100, "quit");
+  WriteText(dir / "input.txt", in);
+  RunResult r = RunVellum({"--headless", "--game-dir", dir.Path().string(), "--config",
+                           (dir / "settings.ini").string(), "--input", (dir / "input.txt").string(),
+                           "--seed", "1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto d = [&](const std::string& n) { return ReadDump(dir / (n + ".json")); };
+  ASSERT_EQ(d("title")["choices"]["texts"][1].string, "おまけ");
+  ASSERT_EQ(d("omake")["ScriptName"].string, "omake");
+  ASSERT_EQ(d("omake")["choices"]["texts"][0].string, "ギャラリー");
+
+  const Picture page = DemoPicture("V_GAL");
+  const Picture plate = DemoPicture("V_PLATE");
+  auto slot = [](int n) {
+    return vellum::Rect{demo::kGallerySlotX[n - 1], demo::kGallerySlotY,
+                        demo::kGalleryThumbWidth, demo::kGalleryThumbHeight};
+  };
+  auto expectPlate = [&](const Picture& shot, int n, const std::string& what) {
+    const vellum::Rect r = slot(n);
+    for (auto [px, py] : {std::pair{112, 84}, {5, 5}, {200, 150}})
+      EXPECT_EQ(shot.PixelAt(r.x + px, r.y + py), UnderPlate(page, plate, r.x + px, r.y + py, px, py))
+          << what << " slot " << n;
+  };
+
+  EXPECT_EQ(d("page0")["viewer"]["page"].Int(), 0);
+  const Picture page0 = ReadScreenshot(dir / "page0.png");
+  EXPECT_TRUE(SameArea(page0, DemoPicture("V_GALT0"), slot(1)));
+  expectPlate(page0, 2, "page 0");
+  expectPlate(page0, 3, "page 0");
+  // 2 of 6 seen: " 33".
+  const Picture digits = DemoPicture("sys_vwnum");
+  for (int py = 0; py < 48; py += 3) {
+    for (int px = 0; px < 32; px += 3) {
+      const int y = demo::kDigitsY + py;
+      EXPECT_EQ(page0.PixelAt(230 + px, y), page.PixelAt(230 + px, y));  // the blank
+      for (int i : {1, 2})
+        EXPECT_EQ(page0.PixelAt(230 + 32 * i + px, y),
+                  Masked(page.PixelAt(230 + 32 * i + px, y), digits.PixelAt(96 + px, py),
+                         digits.PixelAt(96 + px, 48 + py)))
+            << px << "," << py;
+    }
+  }
+
+  EXPECT_EQ(d("page1")["viewer"]["page"].Int(), 1);
+  const Picture page1 = ReadScreenshot(dir / "page1.png");
+  EXPECT_TRUE(SameArea(page1, DemoPicture("V_GALT1"), slot(2)));
+  expectPlate(page1, 1, "page 1");
+  expectPlate(page1, 3, "page 1");
+
+  EXPECT_TRUE(d("viewed")["viewer"]["viewing"].boolean);
+  EXPECT_TRUE(SameArea(ReadScreenshot(dir / "viewed.png"), DemoPicture("A_HILL"), {0, 0, 800, 600}));
+
+  const Json back = d("back");
+  EXPECT_TRUE(back["viewer"].type == Json::Type::Null);
+  EXPECT_EQ(back["ScriptName"].string, "omake");
+  EXPECT_EQ(back["InputWait"].Int(), 1);
 }
 
 }  // namespace

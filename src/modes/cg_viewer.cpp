@@ -205,9 +205,8 @@ void CgViewer::DrawPage(bool show) {
 }
 
 void CgViewer::DrawCompletion(Picture& page) {
-  const int percent = unlockedPictures_ >= totalPictures_
-                          ? 100
-                          : unlockedPictures_ * 100 / totalPictures_;
+  const int percent =
+      unlockedPictures_ >= totalPictures_ ? 100 : unlockedPictures_ * 100 / totalPictures_;
   char text[8];
   std::snprintf(text, sizeof text, "%3d", percent);
   if (digits_.Width() < 10 * kDigitWidth || digits_.Height() < 2 * kDigitHeight) return;

@@ -52,7 +52,7 @@ class CgViewer : public ModeInput {
 
  private:
   struct Slot {
-    int status = 0;  // 0 empty, 1 locked, 2 available, 3 unlocked
+    int status = 0;                  // 0 empty, 1 locked, 2 available, 3 unlocked
     std::vector<std::string> names;  // gallery pictures, or the replay script
     std::string title;               // scene replay: the caption
   };

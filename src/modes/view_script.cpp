@@ -76,7 +76,9 @@ bool SplitKey(std::string_view line, std::string_view& key, std::string_view& va
   return true;
 }
 
-bool StartsWithDigit(std::string_view key) { return !key.empty() && key[0] >= '0' && key[0] <= '9'; }
+bool StartsWithDigit(std::string_view key) {
+  return !key.empty() && key[0] >= '0' && key[0] <= '9';
+}
 
 // A slot number key, refused outside 1..kViewSlots.
 std::optional<int> SlotNumber(std::string_view key) {

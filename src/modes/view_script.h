@@ -17,9 +17,9 @@
 
 namespace vellum {
 
-inline constexpr int kViewSlots = 30;        // slots 1..30 on every page
-inline constexpr int kViewMaxSets = 20;      // pages of one section
-inline constexpr int kViewMaxSlotNames = 50; // pictures of one gallery slot
+inline constexpr int kViewSlots = 30;         // slots 1..30 on every page
+inline constexpr int kViewMaxSets = 20;       // pages of one section
+inline constexpr int kViewMaxSlotNames = 50;  // pictures of one gallery slot
 // A set block ends at its "}" or after this many lines, whichever comes
 // first; a longer block runs on into the next one.
 inline constexpr int kViewBlockLines = 31;

@@ -119,12 +119,9 @@ class ViewerGame : public Game {
  public:
   explicit ViewerGame(Scripts scripts) : Game(WithView(std::move(scripts))) {
     std::map<std::string, Picture> pictures = {
-        {"V_PAGE", SolidPicture(800, 600, kPage)},
-        {"V_PAGE2", SolidPicture(800, 600, kPage2)},
-        {"V_HOVER", SolidPicture(800, 600, kHover)},
-        {"V_THUMB", SolidPicture(800, 600, kThumb)},
-        {"V_PLATE", ButtonSheet(160, 120, kPlate)},
-        {"sys_vwnum", DigitStrip()},
+        {"V_PAGE", SolidPicture(800, 600, kPage)},   {"V_PAGE2", SolidPicture(800, 600, kPage2)},
+        {"V_HOVER", SolidPicture(800, 600, kHover)}, {"V_THUMB", SolidPicture(800, 600, kThumb)},
+        {"V_PLATE", ButtonSheet(160, 120, kPlate)},  {"sys_vwnum", DigitStrip()},
     };
     for (int i = 1; i <= 7; ++i) pictures[PictureName(i)] = SolidPicture(800, 600, Shown(i));
     AddPictures(pictures);
@@ -142,7 +139,8 @@ class ViewerGame : public Game {
   // The CG seen marks in save0.dat (bytes 128..383).
   bool Seen(int n) const {
     auto bytes = vellum::ReadWholeFile(File("save0.dat"));
-    return bytes && bytes->size() > size_t(128 + n / 8) && ((*bytes)[size_t(128 + n / 8)] >> (n % 8) & 1);
+    return bytes && bytes->size() > size_t(128 + n / 8) &&
+           ((*bytes)[size_t(128 + n / 8)] >> (n % 8) & 1);
   }
 
  private:
@@ -215,17 +213,17 @@ TEST(Viewer, PagesWrapPicturesCycleAndExitReturnsToTheScript) {
     in += action + DumpLine(game, t + 200, name) + ShotLine(game, t + 200, name);
     t += 400;
   };
-  step(Click(t, kNext), "next");          // page 1
-  step(Click(t, kNext), "wrapped");       // last page: back to 0
-  step(Click(t, kPrev), "prev");          // page 0: to the last
-  step(Click(t, kPrev), "back");          // page 0
+  step(Click(t, kNext), "next");     // page 1
+  step(Click(t, kNext), "wrapped");  // last page: back to 0
+  step(Click(t, kPrev), "prev");     // page 0: to the last
+  step(Click(t, kPrev), "back");     // page 0
   step(Click(t, Inside(1), "right"), "right_on_page");
-  step(Click(t, Inside(1)), "first");     // A_ONE
-  step(Click(t, Inside(1)), "second");    // A_TWO
-  step(Click(t, Inside(1)), "third");     // A_THREE
-  step(Click(t, Inside(1)), "cycled");    // A_ONE again
+  step(Click(t, Inside(1)), "first");   // A_ONE
+  step(Click(t, Inside(1)), "second");  // A_TWO
+  step(Click(t, Inside(1)), "third");   // A_THREE
+  step(Click(t, Inside(1)), "cycled");  // A_ONE again
   step(Click(t, Inside(1), "right"), "returned");
-  step(Click(t, Inside(2)), "locked");    // a plate takes no click
+  step(Click(t, Inside(2)), "locked");  // a plate takes no click
   step(Click(t, kExit), "exit");
   in += At(t + 500, "quit");
   RunResult r = game.Play(in);
@@ -261,11 +259,11 @@ TEST(Viewer, PagesWrapPicturesCycleAndExitReturnsToTheScript) {
 
 TEST(Viewer, HoverLightsASlotAndItsGlowFadesBackOnceThePointerLeaves) {
   ViewerGame game(Scripts{{"main", "*gra A_ONE\n*viewer VIEW_1\n"}});
-  RunResult r = game.Play(Move(1000, Inside(1)) + DumpLine(game, 1100, "on") +
-                          ShotLine(game, 1100, "on") + Move(1200, {400, 400}) +
-                          ShotLine(game, 1260, "fading") + DumpLine(game, 2000, "off") +
-                          ShotLine(game, 2000, "off") + Move(2100, Inside(2)) +
-                          DumpLine(game, 2200, "plate") + At(2300, "quit"));
+  RunResult r =
+      game.Play(Move(1000, Inside(1)) + DumpLine(game, 1100, "on") + ShotLine(game, 1100, "on") +
+                Move(1200, {400, 400}) + ShotLine(game, 1260, "fading") +
+                DumpLine(game, 2000, "off") + ShotLine(game, 2000, "off") + Move(2100, Inside(2)) +
+                DumpLine(game, 2200, "plate") + At(2300, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Dump(game, "on")["viewer"]["hovered"].Int(), 1);
   EXPECT_EQ(ReadScreenshot(game.File("on.png")).PixelAt(120, 100), kHover);
@@ -282,16 +280,16 @@ TEST(Viewer, AReplayRunsItsSceneAndComesBackToThePageWithTheCallerIntact) {
   // The viewer is opened from a called script, and the scene makes a call
   // of its own: the caller's return still leads back after the viewer.
   ViewerGame game(Scripts{{"main", "!E005=1\n*call omake\n!V003=1\n"},
-                   {"omake", "*viewer SCENE\n!V001=1\n"},
-                   {"RP", "; the scene's call returns far past the end of main\n*call sub\n"
-                          "*music 2\n場面の文\n\\\n"},
-                   {"sub", "!V002=V002+1\n"}});
-  RunResult r = game.Play(Click(1000, Inside(2)) + DumpLine(game, 1200, "locked") +
-                          Click(1400, Inside(3)) + DumpLine(game, 1600, "missing") +
-                          Click(1800, Inside(1)) + DumpLine(game, 2600, "replay") +
-                          Click(3000, {400, 300}) + DumpLine(game, 3600, "back") +
-                          ShotLine(game, 3600, "back") + Click(4000, kExit) +
-                          DumpLine(game, 4600, "after") + At(4700, "quit"));
+                          {"omake", "*viewer SCENE\n!V001=1\n"},
+                          {"RP",
+                           "; the scene's call returns far past the end of main\n*call sub\n"
+                           "*music 2\n場面の文\n\\\n"},
+                          {"sub", "!V002=V002+1\n"}});
+  RunResult r = game.Play(
+      Click(1000, Inside(2)) + DumpLine(game, 1200, "locked") + Click(1400, Inside(3)) +
+      DumpLine(game, 1600, "missing") + Click(1800, Inside(1)) + DumpLine(game, 2600, "replay") +
+      Click(3000, {400, 300}) + DumpLine(game, 3600, "back") + ShotLine(game, 3600, "back") +
+      Click(4000, kExit) + DumpLine(game, 4600, "after") + At(4700, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   // Slot 2's flag is not set; slot 3's script does not exist.
@@ -342,7 +340,7 @@ TEST(Viewer, MusicRoomsStartAndStopTracks) {
   };
   step(Click(t, Inside(2)), "room");
   in += ShotLine(game, t - 150, "room");
-  step(Click(t, kExit), "player");  // the room leaves; the script opens the player
+  step(Click(t, kExit), "player");   // the room leaves; the script opens the player
   step(Click(t, kNext), "resumed");  // nothing plays: the last track (1 at first)
   step(Click(t, Inside(2)), "two");
   step(Click(t, kNext), "still_two");  // a track plays: nothing happens
@@ -378,8 +376,8 @@ TEST(Viewer, MusicRoomsStartAndStopTracks) {
 
 TEST(Viewer, ASectionNotInTheScriptChangesNothingAndCgfullUnlocksEverything) {
   ViewerGame game(Scripts{{"main", "*viewer NOWHERE\n!V001=1\n*cgfull\n*viewer VIEW_1\n"}});
-  RunResult r = game.Play(DumpLine(game, 1000, "page") + ShotLine(game, 1000, "page") +
-                          At(1100, "quit"));
+  RunResult r =
+      game.Play(DumpLine(game, 1000, "page") + ShotLine(game, 1000, "page") + At(1100, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Json page = Dump(game, "page");
   EXPECT_EQ(V(page, 1), 1);
@@ -445,8 +443,8 @@ TEST(DemoOmake, TheGalleryShowsExactlyThePicturesSeen) {
   system[128] = 0x01 | 0x10;  // CG marks 0 (A_STREET) and 4 (A_HILL)
   ASSERT_TRUE(vellum::WriteFileAtomic(dir / "save0.dat", system));
 
-  const Place omake{400, 190 - 63 + 42 + 21};   // row 1 of 3 on the title
-  const Place gallery{400, 190 - 105 + 21};     // row 0 of 5
+  const Place omake{400, 190 - 63 + 42 + 21};  // row 1 of 3 on the title
+  const Place gallery{400, 190 - 105 + 21};    // row 0 of 5
   const Place slot2{demo::kGallerySlotX[1] + 100, demo::kGallerySlotY + 80};
   const Place next{demo::kNextBox[0] + 20, demo::kNextBox[1] + 20};
   const Place exit{demo::kExitBox[0] + 20, demo::kExitBox[1] + 20};
@@ -472,13 +470,14 @@ TEST(DemoOmake, TheGalleryShowsExactlyThePicturesSeen) {
   const Picture page = DemoPicture("V_GAL");
   const Picture plate = DemoPicture("V_PLATE");
   auto slot = [](int n) {
-    return vellum::Rect{demo::kGallerySlotX[n - 1], demo::kGallerySlotY,
-                        demo::kGalleryThumbWidth, demo::kGalleryThumbHeight};
+    return vellum::Rect{demo::kGallerySlotX[n - 1], demo::kGallerySlotY, demo::kGalleryThumbWidth,
+                        demo::kGalleryThumbHeight};
   };
   auto expectPlate = [&](const Picture& shot, int n, const std::string& what) {
     const vellum::Rect r = slot(n);
     for (auto [px, py] : {std::pair{112, 84}, {5, 5}, {200, 150}})
-      EXPECT_EQ(shot.PixelAt(r.x + px, r.y + py), UnderPlate(page, plate, r.x + px, r.y + py, px, py))
+      EXPECT_EQ(shot.PixelAt(r.x + px, r.y + py),
+                UnderPlate(page, plate, r.x + px, r.y + py, px, py))
           << what << " slot " << n;
   };
 
@@ -508,7 +507,8 @@ TEST(DemoOmake, TheGalleryShowsExactlyThePicturesSeen) {
   expectPlate(page1, 3, "page 1");
 
   EXPECT_TRUE(d("viewed")["viewer"]["viewing"].boolean);
-  EXPECT_TRUE(SameArea(ReadScreenshot(dir / "viewed.png"), DemoPicture("A_HILL"), {0, 0, 800, 600}));
+  EXPECT_TRUE(
+      SameArea(ReadScreenshot(dir / "viewed.png"), DemoPicture("A_HILL"), {0, 0, 800, 600}));
 
   const Json back = d("back");
   EXPECT_TRUE(back["viewer"].type == Json::Type::Null);

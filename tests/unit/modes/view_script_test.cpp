@@ -1,11 +1,11 @@
 // The viewer's description reader: sections, header keys, set blocks and
 // the limits that keep every number inside the viewer's tables.
+#include "modes/view_script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "modes/view_script.h"
 
 namespace vellum {
 namespace {
@@ -21,12 +21,34 @@ Bytes Script(const std::vector<std::string>& lines) {
 }
 
 TEST(ViewScript, ReadsHeaderAndSetBlocksOfTheNamedSectionInUpperCase) {
-  const Bytes script = Script({":other", "type:1", "}", ":View_1", "type:0", "gra:v_bg,v_hv,v_th",
-                               "plate:v_plate", "set:2", "thm_size:160,120", "1:40,50",
-                               "2:240, 50", "next:600,540,700,580", "prev:500,540,600,580",
-                               "exit:700,540,790,580", "colourless line", "whatever:1", "}", "{",
-                               "1:a_one,a_two", "", "2:a_three", "}", "{",
-                               "gra:v_bg2,v_hv2,v_th2", "1:a_four", "}", "1:a_five", "}"});
+  const Bytes script = Script({":other",
+                               "type:1",
+                               "}",
+                               ":View_1",
+                               "type:0",
+                               "gra:v_bg,v_hv,v_th",
+                               "plate:v_plate",
+                               "set:2",
+                               "thm_size:160,120",
+                               "1:40,50",
+                               "2:240, 50",
+                               "next:600,540,700,580",
+                               "prev:500,540,600,580",
+                               "exit:700,540,790,580",
+                               "colourless line",
+                               "whatever:1",
+                               "}",
+                               "{",
+                               "1:a_one,a_two",
+                               "",
+                               "2:a_three",
+                               "}",
+                               "{",
+                               "gra:v_bg2,v_hv2,v_th2",
+                               "1:a_four",
+                               "}",
+                               "1:a_five",
+                               "}"});
   const std::optional<ViewSection> s = ReadViewSection(script, "view_1");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->type, kViewGallery);
@@ -84,8 +106,8 @@ TEST(ViewScript, ValuesOutOfRangeAreClampedOrTheirLinesRefused) {
 TEST(ViewScript, ABlockEndsAfterThirtyOneLinesAndTheRestSpillsIntoTheNext) {
   std::vector<std::string> lines = {":G", "SET:2", "}"};
   for (int i = 0; i < 30; ++i) lines.push_back("");  // empty lines count
-  lines.push_back("1:A_IN_FIRST");                    // line 31
-  lines.push_back("2:A_IN_SECOND");                   // line 32: the next block
+  lines.push_back("1:A_IN_FIRST");                   // line 31
+  lines.push_back("2:A_IN_SECOND");                  // line 32: the next block
   lines.push_back("}");
   lines.push_back("3:A_AFTER");
   const std::optional<ViewSection> s = ReadViewSection(Script(lines), "G");

@@ -53,6 +53,36 @@ std::vector<NamedPicture> DemoPictures() {
       add("M" + base, S::Packed, std::move(p.mask));
     }
   }
+  // The viewer: each screen's page, hover layer and thumbnail sheet, the
+  // thumbnails shrunk from the backgrounds they stand for.
+  auto shot = [&](const char* name) -> const Picture* {
+    for (const NamedPicture& p : out)
+      if (p.name == name) return &p.picture;
+    return nullptr;
+  };
+  using VS = ViewerScreen;
+  using VL = ViewerLook;
+  const std::vector<const Picture*> gallery0 = {shot("A_STREET"), shot("A_DOME"), shot("A_RIVER")};
+  const std::vector<const Picture*> gallery1 = {shot("A_MAP"), shot("A_HILL"), shot("A_SEA")};
+  const std::vector<const Picture*> scenes = {shot("A_RIVER"), shot("A_HILL")};
+  std::vector<NamedPicture> viewer;
+  auto addViewer = [&](std::string name, Picture p) {
+    viewer.push_back({std::move(name), S::Packed, std::move(p)});
+  };
+  addViewer("V_GAL", DrawViewerScreen(VS::Gallery, VL::Page, {}));
+  addViewer("V_GALH0", DrawViewerScreen(VS::Gallery, VL::Hover, gallery0));
+  addViewer("V_GALT0", DrawViewerScreen(VS::Gallery, VL::Thumbnails, gallery0));
+  addViewer("V_GALH1", DrawViewerScreen(VS::Gallery, VL::Hover, gallery1));
+  addViewer("V_GALT1", DrawViewerScreen(VS::Gallery, VL::Thumbnails, gallery1));
+  addViewer("V_SCN", DrawViewerScreen(VS::Scenes, VL::Page, {}));
+  addViewer("V_SCNH", DrawViewerScreen(VS::Scenes, VL::Hover, scenes));
+  addViewer("V_SCNT", DrawViewerScreen(VS::Scenes, VL::Thumbnails, scenes));
+  addViewer("V_MUS", DrawViewerScreen(VS::Music, VL::Page, {}));
+  addViewer("V_MUSH", DrawViewerScreen(VS::Music, VL::Hover, {}));
+  addViewer("V_MUST", DrawViewerScreen(VS::Music, VL::Thumbnails, {}));
+  addViewer("V_PLATE", DrawViewerPlate());
+  addViewer("sys_vwnum", DrawViewerDigits());
+  for (NamedPicture& p : viewer) out.push_back(std::move(p));
   return out;
 }
 

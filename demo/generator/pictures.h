@@ -137,6 +137,41 @@ struct NamedPicture {
   Picture picture;
 };
 
+// The viewer's screens (the script "view" gives the same places). Gallery
+// and scene slots are thumbnails of 224 x 168; music slots are bars.
+constexpr int kGalleryThumbWidth = 224;
+constexpr int kGalleryThumbHeight = 168;
+constexpr int kGallerySlotX[] = {40, 288, 536};
+constexpr int kGallerySlotY = 180;
+constexpr int kSceneSlotX[] = {152, 424};
+constexpr int kSceneSlotY = 180;
+constexpr int kMusicThumbWidth = 320;
+constexpr int kMusicThumbHeight = 56;
+constexpr int kMusicSlotX = 240;
+constexpr int kMusicSlotY[] = {160, 240, 320};
+// The buttons as x1, y1, x2, y2.
+constexpr int kPrevBox[] = {440, 520, 540, 570};
+constexpr int kNextBox[] = {550, 520, 650, 570};
+constexpr int kExitBox[] = {660, 520, 760, 570};
+// Where the engine prints a scene's title (a band 246 x 20 at (454, 40))
+// and the gallery's completion digits (y = 537).
+constexpr int kCaptionX = 454, kCaptionY = 40, kCaptionWidth = 246, kCaptionHeight = 20;
+constexpr int kDigitsY = 537;
+// sys_vwnum: ten digit cells side by side, masks below.
+constexpr int kDigitCellWidth = 32;
+constexpr int kDigitCellHeight = 48;
+
+enum class ViewerScreen { Gallery, Scenes, Music };
+// The page as drawn under everything, the hover layer (what a slot or
+// button shows under the pointer) and the thumbnail sheet (what an
+// unlocked slot shows; for music, the look of the track that plays).
+enum class ViewerLook { Page, Hover, Thumbnails };
+// `shots` are the pictures shrunk into the slots, in slot order.
+Picture DrawViewerScreen(ViewerScreen screen, ViewerLook look,
+                         const std::vector<const Picture*>& shots);  // V_GAL, V_SCN, V_MUS...
+Picture DrawViewerPlate();   // V_PLATE: the locked look, colour left and mask right
+Picture DrawViewerDigits();  // sys_vwnum
+
 // Every picture of the demo. Character pictures come with their masks
 // (named with M in place of the first letter).
 std::vector<NamedPicture> DemoPictures();

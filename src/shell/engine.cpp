@@ -148,6 +148,7 @@ void Engine::StartupRoutine() {
 
   if (!dataMissing && OpenArchives()) systemPictures_.LoadAll(archives_);
   InitGlyphRenderer();
+  cgViewer_->BuildCgList();
 
   ResetRunState();
   ApplyStartValues();
@@ -316,6 +317,7 @@ void Engine::IdlePass() {
       }
     }
   }
+  if (!run_.BacklogOpen && run_.SystemMenuOpen == 0 && run_.EngineMode == 6) cgViewer_->IdleTick();
   objects_->IdleAnimationStep(run_.IdlePasses);
   platform_.SleepUntil(t0 + kIdlePeriodMs);
 }
@@ -657,6 +659,7 @@ std::string Engine::DumpState() {
   screenEffects_->WriteDump(json);
   movies_->WriteDump(json);
   staffRoll_->WriteDump(json);
+  cgViewer_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

@@ -20,6 +20,7 @@
 #include "graphics/effect_script.h"
 #include "graphics/movie_entry.h"
 #include "graphics/picture_loader.h"
+#include "modes/view_script.h"
 #include "platform/bmp_file.h"
 #include "script/command_table.h"
 #include "sound/ogg_vorbis.h"
@@ -116,6 +117,7 @@ class ScriptChecker {
       CheckRollPictures(s);
       return;
     }
+    if (s.name == "VIEW") return;  // read through the `viewer` commands
     for (size_t i = 0; i < s.lines.size(); ++i) {
       where_ =
           s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(s.lines[i]);
@@ -296,6 +298,9 @@ class ScriptChecker {
       case C::Select:
         EXPECT_GE(Answers(s.lines, i), 1) << where_;
         break;
+      case C::Viewer:
+        ViewerSection(argument);
+        break;
       case C::ClickMap: {
         EXPECT_GE(Answers(s.lines, i), 1) << where_;
         ClickMap(argument);
@@ -331,6 +336,43 @@ class ScriptChecker {
       }
       default:
         break;
+    }
+  }
+
+  // A section of "view": its pictures at the screen's size, its plate
+  // and its replayed scripts in the archives, its music tracks there too.
+  void ViewerSection(const std::string& name) {
+    const Script* view = nullptr;
+    for (const auto& s : scripts_) {
+      if (s.name == "VIEW") view = &s;
+    }
+    ASSERT_NE(view, nullptr) << where_ << ": no data script view";
+    Bytes bytes;
+    for (const std::string& l : view->lines) {
+      bytes.insert(bytes.end(), l.begin(), l.end());
+      bytes.push_back(0);
+    }
+    const std::optional<vellum::ViewSection> section = vellum::ReadViewSection(bytes, name);
+    ASSERT_TRUE(section) << where_ << ": view has no :" << name;
+    EXPECT_EQ(int(section->sets.size()), section->setCount) << where_;
+    for (const std::string& p : section->headerGra) Picture(p, 800, 600);
+    if (!section->plate.empty()) Picture(section->plate);
+    for (const vellum::ViewSet& set : section->sets) {
+      if (set.hasGra)
+        for (const std::string& p : set.gra) Picture(p, 800, 600);
+      for (const vellum::ViewSlotLine& line : set.slots) {
+        EXPECT_NE(section->slotX[size_t(line.slot)] + section->slotY[size_t(line.slot)], 0)
+            << where_ << ": slot " << line.slot << " has no place";
+        if (section->type == vellum::kViewGallery) {
+          for (const std::string& p : line.fields) Picture(p, 800, 600);
+        } else if (section->type == vellum::kViewSceneReplay) {
+          const std::optional<vellum::ReplaySlot> replay = vellum::ParseReplaySlot(line);
+          ASSERT_TRUE(replay) << where_ << ": slot " << line.slot;
+          ScriptEntry(replay->script);
+        } else if (section->type == vellum::kViewMusicRoom) {
+          EXPECT_TRUE(a_.FindMusic(line.slot).Found()) << where_ << ": no track " << line.slot;
+        }
+      }
     }
   }
 
@@ -405,6 +447,8 @@ TEST(DemoGame, HoldsEveryPictureTheEngineLoadsByNameAtItsSize) {
       // Loaded when the backlog opens.
       {"sys_bl_bar", 128, 570}, {"sys_bl_cur", 24, 60}, {"sys_blVR", 160, 18},
       {"sys_blVR2", 160, 18},
+      // Loaded by the viewer.
+      {"sys_vwnum", 320, 96},
   };
   for (const Case& c : cases) {
     vellum::Picture p;
@@ -446,7 +490,8 @@ TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
   std::map<int, std::string> marks;  // number -> where it was first used
   for (const Script& s : ReadScripts(a)) {
     // The click map's, the effects' and the rolls' data, not scenarios.
-    if (s.name == "MAP" || s.name == "EFFECT" || s.name == "STAFFROLL" || s.name == "ENDROLL")
+    if (s.name == "MAP" || s.name == "EFFECT" || s.name == "STAFFROLL" || s.name == "ENDROLL" ||
+        s.name == "VIEW")
       continue;
     // A mark seen since the last page end or block start.
     bool marked = false;

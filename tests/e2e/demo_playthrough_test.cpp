@@ -196,7 +196,7 @@ void PlayRoute(Route route) {
 
   Json title = p.PlayUntil(ChoiceUp, "the title's choice");
   EXPECT_EQ(title["ScriptName"].string, "main");
-  EXPECT_EQ(Texts(title["choices"]), (std::vector<std::string>{"はじめから", "おわる"}));
+  EXPECT_EQ(Texts(title["choices"]), (std::vector<std::string>{"はじめから", "おまけ", "おわる"}));
   // A first play asks for the protagonist's name; the story calls him by it.
   p.Choose(title, 0);
   Json naming = p.PlayUntil([](const Json& d) { return d["dialog"].string == "name"; },
@@ -299,7 +299,7 @@ void PlayRoute(Route route) {
   EXPECT_FALSE(Contains(again["E"], hill ? 2 : 1));
   // An ending seen opens the afterword on the title.
   EXPECT_EQ(Texts(again["choices"]),
-            (std::vector<std::string>{"はじめから", "あとがき", "おわる"}));
+            (std::vector<std::string>{"はじめから", "あとがき", "おまけ", "おわる"}));
   if (!hill) {
     // The afterword ends with the credit column scrolling up the right
     // edge, then the title comes back.

@@ -410,6 +410,8 @@ void SystemMenu::ReturnToTitle() {
   v.SetS(152, v.S(153));
   SceneSkipShown = false;
   EndReplayShown = false;
+  // A replay left for the title is over: the title is no scene to return from.
+  run.ReplayFlag = 0;
   if (run.InputWait == 1) run.InputWait = 0;  // a waiting list is dropped
 
   engine_.MessageWindow().CloseWindow();

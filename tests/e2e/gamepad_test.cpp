@@ -81,6 +81,7 @@ TEST(Gamepad, MenusQuestionsAndDialogsTakeThePadWhileOpen) {
   EXPECT_EQ(ReadDump(game.File("open.json"))["popup"].string, "PopupMenu1");
   EXPECT_EQ(ReadDump(game.File("closed.json"))["popup"].string, "");
   EXPECT_EQ(ReadDump(game.File("toggled.json"))["popup"].string, "");
+  EXPECT_NE(r.err.find("ゲームを終了しますか？"), std::string::npos) << r.err;
   Json stayed = ReadDump(game.File("stayed.json"));
   EXPECT_EQ(stayed["popup"].string, "");
   EXPECT_FALSE(stayed["QuitRequested"].boolean);

@@ -276,6 +276,23 @@ TEST(Viewer, HoverLightsASlotAndItsGlowFadesBackOnceThePointerLeaves) {
   EXPECT_EQ(Dump(game, "plate")["viewer"]["hovered"].Int(), 0);  // a locked slot
 }
 
+// Going back to the title in the middle of a replay ends the replay: the
+// title is not played as a scene.
+TEST(Viewer, ReturningToTheTitleDuringAReplayEndsIt) {
+  ViewerGame game(Scripts{{"main", "!E005=1\n*viewer SCENE\n"},
+                          {"RP", "場面の文\n\\\n"},
+                          {"MAIN2", "!V009=1\nタイトルの文\n\\\n"}});
+  RunResult r = game.Play(Click(1000, Inside(1)) + DumpLine(game, 1800, "replay") + At(2000, "pad Start") +
+                          At(2100, "pad Down") + At(2200, "pad A") + At(2600, "click 330 205") +
+                          DumpLine(game, 3600, "title") + At(3700, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Dump(game, "replay")["ReplayFlag"].Int(), 1);
+  const Json title = Dump(game, "title");
+  EXPECT_EQ(title["ScriptName"].string, "MAIN2");
+  EXPECT_EQ(V(title, 9), 1);
+  EXPECT_EQ(title["ReplayFlag"].Int(), 0);
+}
+
 TEST(Viewer, AReplayRunsItsSceneAndComesBackToThePageWithTheCallerIntact) {
   // The viewer is opened from a called script, and the scene makes a call
   // of its own: the caller's return still leads back after the viewer.

@@ -275,6 +275,19 @@ struct Overlay::Impl {
   void TakeInput(WindowLayer* layer) {
     ImGuiIO& io = ImGui::GetIO();
     frameKey = Key::None;
+    // A menu or dialog opens with its first control chosen but not shown:
+    // the first press of the D-pad shows where the choice is rather than
+    // moving past it unseen.
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const bool direction = padTapped[ImGuiNavInput_DpadUp] || padTapped[ImGuiNavInput_DpadDown] ||
+                           padTapped[ImGuiNavInput_DpadLeft] || padTapped[ImGuiNavInput_DpadRight];
+    if (direction && (g.NavId == 0 || g.NavDisableHighlight)) {
+      g.NavDisableHighlight = false;
+      g.NavDisableMouseHover = true;
+      for (int nav : {ImGuiNavInput_DpadUp, ImGuiNavInput_DpadDown, ImGuiNavInput_DpadLeft,
+                      ImGuiNavInput_DpadRight})
+        padTapped[nav] = padHeld[nav] = false;
+    }
     // ImGui clears its navigation inputs after every frame.
     for (int i = 0; i < ImGuiNavInput_COUNT; ++i) {
       io.NavInputs[i] = padHeld[i] || padTapped[i] ? 1.0f : 0.0f;
@@ -567,11 +580,22 @@ void Overlay::Update(uint32_t elapsedMs) {
     std::deque<PointerEvent> held;
     held.swap(impl_->pointer);
     const int keyHeld = std::exchange(impl_->keyHeld, -1);
+    // The controller's buttons wait too: a menu's navigation starts from
+    // the menu on screen.
+    bool padHeld[ImGuiNavInput_COUNT], padTapped[ImGuiNavInput_COUNT];
+    std::copy(std::begin(impl_->padHeld), std::end(impl_->padHeld), padHeld);
+    std::copy(std::begin(impl_->padTapped), std::end(impl_->padTapped), padTapped);
+    const bool padPending = std::exchange(impl_->padPending, false);
+    std::fill(std::begin(impl_->padHeld), std::end(impl_->padHeld), false);
+    std::fill(std::begin(impl_->padTapped), std::end(impl_->padTapped), false);
     Frame(elapsedMs);
     elapsedMs = 0;
     held.insert(held.end(), impl_->pointer.begin(), impl_->pointer.end());
     impl_->pointer.swap(held);
     impl_->keyHeld = keyHeld;
+    std::copy(std::begin(padHeld), std::end(padHeld), impl_->padHeld);
+    for (int i = 0; i < ImGuiNavInput_COUNT; ++i) impl_->padTapped[i] = impl_->padTapped[i] || padTapped[i];
+    impl_->padPending = impl_->padPending || padPending;
   }
   Frame(elapsedMs);
   // Later frames of the same update take the rest of the input at once.

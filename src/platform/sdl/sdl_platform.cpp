@@ -263,16 +263,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     quitEvent_ = true;
     return;
   }
+  if (HandlePadEvent(e)) return;
   if (!handler_) return;
   int x, y;
   switch (e.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-    case SDL_CONTROLLERAXISMOTION:
-      HandlePadEvent(e);
-      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         handler_->OnCloseRequest();
@@ -623,6 +617,7 @@ void SdlPlatform::ModalLoop(const std::function<bool()>& stillOpen,
 }
 
 void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
+  if (HandlePadEvent(e)) return;
   int cx = 0, cy = 0;
   switch (e.type) {
     case SDL_QUIT:
@@ -650,13 +645,6 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
     case SDL_TEXTINPUT:
       overlay_.TypeText(e.text.text, true);
       break;
-    case SDL_CONTROLLERDEVICEADDED:
-    case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-    case SDL_CONTROLLERAXISMOTION:
-      HandlePadEvent(e);
-      break;
     default:
       break;
   }
@@ -682,7 +670,7 @@ bool ToPadButton(uint8_t b, PadButton& out) {
 
 }  // namespace
 
-void SdlPlatform::HandlePadEvent(const SDL_Event& e) {
+bool SdlPlatform::HandlePadEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       // Opened controllers report their events; SDL closes them at quit.
@@ -713,8 +701,9 @@ void SdlPlatform::HandlePadEvent(const SDL_Event& e) {
       padPointer_.SetStick(stickX_ / 32767.0, stickY_ / 32767.0);
       break;
     default:
-      break;
+      return false;
   }
+  return true;
 }
 
 void SdlPlatform::MovePointer(int cx, int cy) {

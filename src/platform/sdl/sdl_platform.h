@@ -81,7 +81,8 @@ class SdlPlatform : public Platform {
   void HandleEvent(const SDL_Event& e);
   // Controllers come and go at any time; their buttons go to the layer
   // while it has a box, a dialog or a menu open, else to the engine.
-  void HandlePadEvent(const SDL_Event& e);
+  // False when `e` is not a controller's event.
+  bool HandlePadEvent(const SDL_Event& e);
   // The pointer moved to content point (cx, cy): the layer hears it, and
   // the engine too unless the layer has it.
   void MovePointer(int cx, int cy);

@@ -141,6 +141,8 @@ void Engine::StartupRoutine() {
 
   if (!dataMissing && OpenArchives()) systemPictures_.LoadAll(archives_);
   InitGlyphRenderer();
+  selectionTree_->Load();
+  mapMode_->Load();
 
   ResetRunState();
   ApplyStartValues();
@@ -643,6 +645,8 @@ std::string Engine::DumpState() {
   screenEffects_->WriteDump(json);
   movies_->WriteDump(json);
   staffRoll_->WriteDump(json);
+  selectionTree_->WriteDump(json);
+  mapMode_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

@@ -260,8 +260,8 @@ void PlayRoute(Route route) {
     p.Walk("Up");    // the square (502)
     p.Walk("Up");    // the hill (505): the ending begins on arrival
   } else {
-    p.Walk("6");     // the riverside (509)
-    p.Walk("4");     // north
+    p.Walk("8");     // the riverside (509)
+    p.Walk("4");     // turn left: north
     {
       auto [dump, shot] = p.Look();
       EXPECT_EQ(dump["map"]["position"].Int(), 509);

@@ -278,6 +278,17 @@ TEST(MapMode, JumpsIntoScriptsAndComesBackAtTheMarkedDepth) {
   EXPECT_EQ(V(end, 22), 1);
 }
 
+TEST(MapMode, AKeyWhileAMoveRunsIsNotASecondMove) {
+  Game game(Scripts{{"main", "!V110=503\n!V111=0\n*map\n"}, {"mapctrl", kMapCtrl}});
+  AddMapPictures(game);
+  RunResult r = game.Play(At(1000, "key 8") + At(1050, "key 8") + DumpLine(game, 2500, "d") +
+                          At(2600, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json d = Dump(game, "d");
+  EXPECT_EQ(V(d, 110), 502);
+  EXPECT_EQ(d["EngineMode"].Int(), 4);
+}
+
 TEST(MapMode, MalformedControlScriptsAreRefusedWithoutHarm) {
   // No records (no ":POSDAT"), a tree file of nonsense: the map still shows
   // the default view and takes no move; the tree stays closed.

@@ -39,6 +39,26 @@ std::vector<NamedPicture> DemoPictures() {
   add("O_SPARKLE", S::Packed, DrawSparkle());
   add("P_EMBLEM", S::Packed, DrawEmblem());
   add("A_NIGHTSKY", S::Jpeg, DrawNightSkyTall());
+  // The town walk: each place's view in four directions, the panels, the
+  // mini-map of area 5 and the clock of the evening walk.
+  for (int place : {1, 2, 3, 7, 8, 9})
+    for (int f = 0; f < 4; ++f)
+      add("ABG50" + std::to_string(place) + "NESW"[f], S::Packed, DrawTownView(place, f));
+  add("sys_mcb", S::Packed, DrawMapCompass());
+  add("sys_mab", S::Packed, DrawMapAction());
+  add("sys_mpm5", S::Packed, DrawMiniMapTitle());
+  add("sys_mpb5", S::Packed, DrawMiniMapBoard());
+  for (int f = 0; f < 4; ++f) add("sys_mpc" + std::to_string(f), S::Packed, DrawFacingMarker(f));
+  add("c19_30", S::Packed, DrawTimeBadge(19, 30));
+  // The selection tree: unprimed names are the lit look.
+  add("TreeMain", S::Packed, DrawTreePanel());
+  for (bool lit : {true, false}) {
+    const std::string prime = lit ? "" : "'";
+    add("TreeA" + prime, S::Packed, DrawTreeNode(kTreeRootWidth, lit));
+    add("TreeB" + prime, S::Packed, DrawTreeNode(kTreeRowWidth, lit));
+    add("8TreeA" + prime, S::Packed, DrawTreeNode(kTreeChildFirstWidth, lit));
+    add("8TreeB" + prime, S::Packed, DrawTreeNode(kTreeChildWidth, lit));
+  }
   // Characters, two expressions each: 1 calm, 2 bright.
   struct Cast {
     const char* name;

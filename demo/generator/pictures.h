@@ -116,6 +116,39 @@ constexpr int kEmblemSize = 64;
 constexpr vellum::Colour kPartsKey = 0xFFFF00;
 Picture DrawEmblem();
 
+// The town walk. A view of place `place` (1-3, 7-9: the spot of position
+// 500 + place on the mini-map) facing 0 north .. 3 west, 800 x 600.
+Picture DrawTownView(int place, int facing);
+// sys_mcb: ten compass cells side by side (mask, normal, four lit, four
+// pressed); sys_mab: four action cells (mask, normal, lit, pressed).
+constexpr int kMapCompassSize = 128;
+constexpr int kMapActionWidth = 128;
+constexpr int kMapActionHeight = 56;
+Picture DrawMapCompass();  // sys_mcb
+Picture DrawMapAction();   // sys_mab
+// The mini-map's title and board (colour over mask) and the facing marker.
+constexpr int kMiniMapWidth = 184;
+constexpr int kMiniMapTitleHeight = 22;
+constexpr int kMiniMapBoardHeight = 94;
+constexpr int kFacingMarkerSize = 20;
+Picture DrawMiniMapTitle();            // sys_mpm5
+Picture DrawMiniMapBoard();            // sys_mpb5
+Picture DrawFacingMarker(int facing);  // sys_mpc0..3
+// The time badge: a clock face, image left and mask right.
+constexpr int kTimeBadgeWidth = 152;
+constexpr int kTimeBadgeHeight = 147;
+Picture DrawTimeBadge(int hour, int minute);  // c19_30
+// The selection tree: its panel and node buttons (image left, mask right).
+constexpr int kTreePanelWidth = 760;
+constexpr int kTreePanelHeight = 572;
+constexpr int kTreeNodeHeight = 40;
+constexpr int kTreeRootWidth = 180;
+constexpr int kTreeRowWidth = 164;
+constexpr int kTreeChildFirstWidth = 310;
+constexpr int kTreeChildWidth = 288;
+Picture DrawTreePanel();                     // TreeMain
+Picture DrawTreeNode(int width, bool lit);   // TreeA, TreeB, 8TreeA, 8TreeB (and primed)
+
 // A character picture and its mask (same size).
 struct CharacterPicture {
   Picture colour;

@@ -149,6 +149,8 @@ void Engine::StartupRoutine() {
   if (!dataMissing && OpenArchives()) systemPictures_.LoadAll(archives_);
   InitGlyphRenderer();
   cgViewer_->BuildCgList();
+  selectionTree_->Load();
+  mapMode_->Load();
 
   ResetRunState();
   ApplyStartValues();
@@ -660,6 +662,8 @@ std::string Engine::DumpState() {
   movies_->WriteDump(json);
   staffRoll_->WriteDump(json);
   cgViewer_->WriteDump(json);
+  selectionTree_->WriteDump(json);
+  mapMode_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

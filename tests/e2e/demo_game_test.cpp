@@ -21,6 +21,8 @@
 #include "graphics/movie_entry.h"
 #include "graphics/picture_loader.h"
 #include "modes/view_script.h"
+#include "modes/map_script.h"
+#include "modes/tree_script.h"
 #include "platform/bmp_file.h"
 #include "script/command_table.h"
 #include "sound/ogg_vorbis.h"
@@ -449,6 +451,10 @@ TEST(DemoGame, HoldsEveryPictureTheEngineLoadsByNameAtItsSize) {
       {"sys_blVR2", 160, 18},
       // Loaded by the viewer.
       {"sys_vwnum", 320, 96},
+      // The map's panels and mini-map, the tree's nodes.
+      {"sys_mcb", 1280, 128}, {"sys_mab", 512, 56}, {"sys_mpm5", 184, 44}, {"sys_mpb5", 184, 188},
+      {"sys_mpc0", 20, 40}, {"sys_mpc3", 20, 40}, {"TreeMain", 1520, 572}, {"TreeA", 360, 40},
+      {"TreeA'", 360, 40}, {"TreeB", 328, 40}, {"8TreeA", 620, 40}, {"8TreeB'", 576, 40},
   };
   for (const Case& c : cases) {
     vellum::Picture p;
@@ -481,6 +487,52 @@ TEST(DemoGame, ScriptsNameOnlyWhatTheArchivesHold) {
   for (const Script& s : scripts) checker.Check(s);
 }
 
+// The town can be walked everywhere: every way leads to a position with a
+// record, every position shows a view in each direction (or is left on
+// arrival with a picture of its own), and every jump of the map and of the
+// branch tree names a script that exists.
+TEST(DemoGame, TheTownAndTheTreeLeadOnlyToWhatExists) {
+  SKIP_WITHOUT_DEMO();
+  Archives a = OpenDemo();
+  auto data = [&](const std::string& name) {
+    Bytes bytes;
+    EXPECT_TRUE(a.Read(a.FindScript(name), bytes)) << name;
+    vellum::NegateScriptBytes(bytes);
+    return bytes;
+  };
+  auto scriptOf = [&](std::string jump) {
+    if (!jump.empty() && jump[0] == '!') jump.erase(0, 1);
+    const std::string name = vellum::SplitMapJump(jump).script;
+    EXPECT_TRUE(a.FindScript(name).Found()) << jump;
+  };
+  const vellum::MapScript map = vellum::ParseMapScript(data("MAPCTRL"));
+  ASSERT_GE(map.positions.size(), 6u);
+  for (const vellum::MapPosition& p : map.positions) {
+    for (int n : p.neighbours) EXPECT_TRUE(n == 0 || map.Find(n)) << p.id << " -> " << n;
+    bool leftOnArrival = false;
+    for (int i = p.firstLine; i < p.endLine; ++i) {
+      const std::optional<vellum::MapLine> line = vellum::ParseMapLine(map.lines[size_t(i)]);
+      ASSERT_TRUE(line) << map.lines[size_t(i)];
+      if (!line->action.empty()) scriptOf(line->action);
+      if (!line->action.empty() && line->action[0] == '!') {
+        leftOnArrival = true;
+        vellum::Picture picture;
+        EXPECT_TRUE(vellum::LoadPicture(a, line->picture, picture)) << line->picture;
+      }
+    }
+    if (leftOnArrival) continue;
+    for (char f : std::string("NESW")) {
+      const std::string name = "ABG" + std::to_string(p.id) + f;
+      vellum::Picture view;
+      EXPECT_TRUE(vellum::LoadPicture(a, name, view)) << name;
+    }
+  }
+  const std::vector<vellum::Tree> trees = vellum::ParseTreeScript(data("SELTREE"));
+  ASSERT_FALSE(trees.empty());
+  for (const vellum::TreeEntry& e : trees[0])
+    if (!e.target.empty()) scriptOf(e.target);
+}
+
 // Skip stops only at a read mark not set before, so every page must open
 // with a mark of its own: a page without one is skipped unread, and a
 // number used twice makes the second page count as read.
@@ -491,7 +543,7 @@ TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
   for (const Script& s : ReadScripts(a)) {
     // The click map's, the effects' and the rolls' data, not scenarios.
     if (s.name == "MAP" || s.name == "EFFECT" || s.name == "STAFFROLL" || s.name == "ENDROLL" ||
-        s.name == "VIEW")
+        s.name == "VIEW" || s.name == "MAPCTRL" || s.name == "SELTREE")
       continue;
     // A mark seen since the last page end or block start.
     bool marked = false;

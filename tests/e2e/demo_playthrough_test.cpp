@@ -27,7 +27,8 @@ namespace {
 
 const fs::path kDemoDir = VELLUM_DEMO_DIR;
 
-constexpr int kClickPeriodMs = 400;  // more than the 10 idle passes of the click guard
+constexpr int kClickPeriodMs = 400;
+constexpr int kWalkStepMs = 1000;   // longer than any move's transition  // more than the 10 idle passes of the click guard
 constexpr int kStretchMs = 30000;    // virtual time one run looks ahead
 constexpr int kGiveUpMs = 240000;    // no stretch of the demo is this long
 // Clicks here only move the text on: outside the choice boxes, the click-map
@@ -127,6 +128,12 @@ class DemoPlayer {
     decided_ += std::to_string(now_) + " key " + name + "\n";
   }
 
+  // A step on the map: the key, then time for its transition to end.
+  void Walk(const std::string& name) {
+    Key(name);
+    now_ += kWalkStepMs;
+  }
+
   // Picks answer `row` (0-based) of the choice box described by `dump`.
   void Choose(const Json& dump, int row) {
     const int count = int(dump["choices"]["count"].Int());
@@ -166,7 +173,7 @@ class DemoPlayer {
 // A list or map is up and waiting (not the last one still flashing its
 // answer, which keeps the engine busy).
 auto ChoiceUp = [](const Json& d) { return d["InputWait"].Int() == 1 && !d["Busy"].boolean; };
-auto ClickMapUp = [](const Json& d) { return d["InputWait"].Int() == 4 && !d["Busy"].boolean; };
+auto MapUp = [](const Json& d) { return d["EngineMode"].Int() == 4 && !d["Busy"].boolean; };
 // A page typed out and waiting for the click that ends it.
 auto PageWaits = [](const Json& d) { return d["TextWait"].Int() == 1 && !d["Busy"].boolean; };
 
@@ -231,15 +238,38 @@ void PlayRoute(Route route) {
   }
   p.Choose(first, hill ? 0 : 1);
 
-  Json map = p.PlayUntil(ClickMapUp, "the town map");
+  // The town is walked from the planetarium (507, facing north). The hill
+  // route looks into the shop on the way and comes back to the map.
+  Json map = p.PlayUntil(MapUp, "the town map");
   EXPECT_EQ(map["ScriptName"].string, "s02");
-  EXPECT_EQ(map["background"].string, "A_MAP");
+  EXPECT_EQ(map["map"]["position"].Int(), 507);
+  EXPECT_EQ(map["map"]["background"].string, "ABG507N");
   EXPECT_EQ(Contains(map["F"], 1), hill);
-  EXPECT_EQ(map["choices"]["count"].Int(), 2);
+  p.Walk("Right");  // east
+  p.Walk("8");      // the shopping street (508)
   if (hill) {
-    p.ClickAt(210, 170);  // the observatory on the hill
+    p.Walk("Enter");
+    Json back = p.PlayUntil(MapUp, "the map after the shop");
+    EXPECT_EQ(back["map"]["position"].Int(), 508);
+    EXPECT_TRUE(Contains(back["T"], 3));
+    bool shopped = false;
+    for (const Json& line : back["backlog"].array)
+      shopped |= line.string.find("ラムネ") != std::string::npos;
+    EXPECT_TRUE(shopped);
+    p.Walk("Left");  // north
+    p.Walk("Up");    // the square (502)
+    p.Walk("Up");    // the hill (505): the ending begins on arrival
   } else {
-    p.ClickAt(650, 410);  // the lighthouse on the cape
+    p.Walk("8");     // the riverside (509)
+    p.Walk("4");     // turn left: north
+    {
+      auto [dump, shot] = p.Look();
+      EXPECT_EQ(dump["map"]["position"].Int(), 509);
+      EXPECT_EQ(dump["map"]["facing"].Int(), 0);
+      EXPECT_EQ(dump["background"].string, "ABG509N");
+    }
+    p.Walk("8");     // the harbour road (503)
+    p.Walk("8");     // the lighthouse (506)
   }
 
   Json stars = p.PlayUntil(ChoiceUp, "the shooting-star choice");
@@ -298,8 +328,9 @@ void PlayRoute(Route route) {
   EXPECT_TRUE(Contains(again["E"], hill ? 1 : 2));
   EXPECT_FALSE(Contains(again["E"], hill ? 2 : 1));
   // An ending seen opens the afterword on the title.
+  // So does a branch reached, the tree of branches.
   EXPECT_EQ(Texts(again["choices"]),
-            (std::vector<std::string>{"はじめから", "あとがき", "おまけ", "おわる"}));
+            (std::vector<std::string>{"はじめから", "あとがき", "分岐ツリー", "おまけ", "おわる"}));
   if (!hill) {
     // The afterword ends with the credit column scrolling up the right
     // edge, then the title comes back.

@@ -216,7 +216,8 @@ TEST(ScriptCommands, ExitOutsideAReplayOnlyEndsTheStepAndExitgameAsks) {
 // Every command of the set once, in table order where the flow allows: the
 // ones whose work belongs to parts still to come are dispatched without
 // effect, and the script runs to its end. (`select` and `clickmap` wait for
-// an answer; their own tests play them.)
+// an answer; their own tests play them. The map is left as soon as it is
+// entered.)
 TEST(ScriptCommands, TourOfEveryCommand) {
   Game game(Scripts{{"main",
                      "*gameinit\n"
@@ -255,8 +256,10 @@ TEST(ScriptCommands, TourOfEveryCommand) {
                      "*break\n"
                      "*win_open\n"
                      "*title 第一話\n"
-                     "*backto\n"
+                     "!V110=1\n"
                      "*map\n"
+                     ":aftermap\n"
+                     "*backto\n"
                      "*return x\n"
                      "*roll R01\n"
                      "*anim M01,0,0,1\n"
@@ -284,7 +287,9 @@ TEST(ScriptCommands, TourOfEveryCommand) {
                      "*bogus command\n"
                      "@calc V998=1\n"
                      "*end\n"
-                     "!V999=1\n"}});
+                     "!V999=1\n"},
+                    // The map's only place is left on arrival, back to the tour.
+                    {"mapctrl", ":POSDAT\n1,0,0,0,0,,\n:P001\n0,1,31,,!main:aftermap,\n:END\n"}});
   // Names of the player's own (setname then gives S006 = 1).
   WriteText(game.Config(), "[FARSTEAD]\nName2=翔太\n");
   // The title card alone holds the script for 4.36 s; `load` and `save`
@@ -318,7 +323,8 @@ TEST(ScriptCommands, TourOfEveryCommand) {
   EXPECT_EQ(d["backlog"][0].string, "@v001");
   // subtitle marks the window closed; tw_set 1 marks it shown again.
   EXPECT_TRUE(d["WindowShown"].boolean);
-  EXPECT_EQ(d["ScriptName"].string, "main");
+  // Named by the map's jump, upper-cased as the map's control script is read.
+  EXPECT_EQ(d["ScriptName"].string, "MAIN");
   EXPECT_EQ(d["messages"].array.size(), 0u);
 }
 

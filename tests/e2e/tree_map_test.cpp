@@ -219,7 +219,9 @@ TEST(MapMode, WalksALoopByKeysAndByTheCompass) {
     const Picture shot = ReadScreenshot(game.File(std::string(v.name) + ".png"));
     // 502's line for V100 in [1200, 1300) puts the overlay over its view.
     EXPECT_EQ(shot.PixelAt(50, 300), ViewColour(v.position, v.facing)) << v.name;
-    if (v.position == 502) EXPECT_EQ(shot.PixelAt(400, 300), Shown(0x00FF00)) << v.name;
+    if (v.position == 502) {
+      EXPECT_EQ(shot.PixelAt(400, 300), Shown(0x00FF00)) << v.name;
+    }
     // Forward into the wall leaves the button pressed and runs nothing.
     EXPECT_EQ(shot.PixelAt(700, 420),
               Shown(v.name == std::string("wall") ? kCompassCells[6] : kCompassCells[1]))

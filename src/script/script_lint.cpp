@@ -14,6 +14,7 @@
 #include "common/text_encoding.h"
 #include "graphics/effect_script.h"
 #include "graphics/scene.h"
+#include "modes/fpe_file.h"
 #include "script/choices.h"
 #include "script/command_table.h"
 #include "script/commands.h"
@@ -493,20 +494,16 @@ class Linter {
     }
   }
 
-  // "funi\NAME.fpe" beside the archives. The game was made on a system whose
-  // file names ignore case, so neither the folder's nor the file's case
-  // counts.
+  // "funi/NAME.fpe" beside the archives, found as the game finds it (case
+  // ignored); a name that is no plain file name is refused by the game.
   void CheckFuni(std::string_view name) {
-    const std::string wanted = Cp932UpperCase(std::string(name) + ".fpe");
-    std::error_code ec;
-    for (const auto& folder : fs::directory_iterator(gameDir_, ec)) {
-      if (Cp932UpperCase(folder.path().filename().string()) != "FUNI") continue;
-      for (const auto& file : fs::directory_iterator(folder.path(), ec)) {
-        const std::optional<std::string> fileName = Utf8ToCp932(file.path().filename().string());
-        if (fileName && Cp932UpperCase(*fileName) == wanted) return;
-      }
+    std::string why;
+    if (!IsPlainGameName(name, &why)) {
+      Add("mini-game name " + Quote(name) + " is refused: " + why);
+      return;
     }
-    Add("mini-game file funi/" + Cp932ToUtf8Lossy(name) + ".fpe not found");
+    if (!FindGameFile(gameDir_, name))
+      Add("mini-game file funi/" + Cp932ToUtf8Lossy(name) + ".fpe not found");
   }
 
   // A text line, read as the interpreter streams it: inline tags, waits,

@@ -643,6 +643,7 @@ std::string Engine::DumpState() {
   screenEffects_->WriteDump(json);
   movies_->WriteDump(json);
   staffRoll_->WriteDump(json);
+  touchGame_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

@@ -65,6 +65,10 @@ class HeadlessPlatform : public Platform {
     pointerY_ = y;
   }
 
+  // Nothing is drawn; the number is kept for the dump.
+  void SetCursor(const CursorImage& cursor) override { cursorNumber_ = cursor.number; }
+  int CursorNumber() const override { return cursorNumber_; }
+
   int OpenAudio(AudioSource* source) override;
   void CloseAudio() override { audioSource_ = nullptr; }
   void LockAudio() override {}
@@ -120,6 +124,7 @@ class HeadlessPlatform : public Platform {
   bool menuStripVisible_ = true;
   int offsetX_ = 0, offsetY_ = 0;
   int pointerX_ = 0, pointerY_ = 0;
+  int cursorNumber_ = 0;
   std::deque<MessageBoxAnswer> answers_;
   Overlay overlay_;
   uint64_t lastFrameMs_ = 0;

@@ -104,7 +104,9 @@ TEST(FpeFile, RandomBytesNeverReadOutside) {
     Bytes bytes = good;
     for (int k = 0; k < 4; ++k) bytes[9440 + rng() % 644] = uint8_t(rng());
     if (rng() % 2) bytes.resize(75620 + rng() % 40);
-    if (auto f = ParseFpe(bytes)) EXPECT_LE(f->pictures.size(), 40u);
+    if (auto f = ParseFpe(bytes)) {
+      EXPECT_LE(f->pictures.size(), 40u);
+    }
   }
 }
 

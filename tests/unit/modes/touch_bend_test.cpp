@@ -22,7 +22,9 @@ TEST(BendMask, NestedEllipsesShrinkFromTheOutside) {
   for (int i = 1; i < BendMask::kFrames; ++i)
     for (int y = 0; y < 100; y += 3)
       for (int x = 0; x < 170; x += 3)
-        if (mask.Inside(i, x, y)) ASSERT_TRUE(mask.Inside(i - 1, x, y)) << i << " " << x << "," << y;
+        if (mask.Inside(i, x, y)) {
+          ASSERT_TRUE(mask.Inside(i - 1, x, y)) << i << " " << x << "," << y;
+        }
 }
 
 Picture Gradient(int w, int h) {

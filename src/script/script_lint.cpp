@@ -11,10 +11,12 @@
 #include "archive/archives.h"
 #include "archive/script_text.h"
 #include "common/bytes.h"
+#include "common/file_io.h"
 #include "common/text_encoding.h"
 #include "graphics/effect_script.h"
 #include "graphics/scene.h"
 #include "modes/fpe_file.h"
+#include "modes/touch_events.h"
 #include "script/choices.h"
 #include "script/command_table.h"
 #include "script/commands.h"
@@ -502,8 +504,44 @@ class Linter {
       Add("mini-game name " + Quote(name) + " is refused: " + why);
       return;
     }
-    if (!FindGameFile(gameDir_, name))
-      Add("mini-game file funi/" + Cp932ToUtf8Lossy(name) + ".fpe not found");
+    const std::string shown = "mini-game file funi/" + Cp932ToUtf8Lossy(name) + ".fpe";
+    const std::optional<fs::path> path = FindGameFile(gameDir_, name);
+    if (!path) {
+      Add(shown + " not found");
+      return;
+    }
+    std::error_code ec;
+    if (fs::file_size(*path, ec) > FpeFile::kMaxFileBytes || ec) {
+      Add(shown + " is too large to be a game file");
+      return;
+    }
+    const std::optional<Bytes> bytes = ReadWholeFile(*path, &why);
+    std::optional<FpeFile> file;
+    if (bytes) file = ParseFpe(*bytes, &why);
+    if (!file) {
+      Add(shown + " is refused: " + why);
+      return;
+    }
+    // Its events call scenario scripts ("@SCRIPT name[:label]"): those
+    // scripts and labels are played as the calls of this line.
+    for (const std::vector<std::string>& lines : file->events) {
+      for (const std::string& raw : lines) {
+        const EventLine line = PrepareEventLine(raw);
+        std::string_view arg;
+        if (line.text.empty() || line.text[0] != '@' ||
+            MatchTouchCommand(std::string_view(line.text).substr(1), arg) != TouchCommand::Script)
+          continue;
+        const ScriptTarget target = ParseScriptTarget(arg);
+        ScriptFile* script = Find(target.name);
+        if (!script) {
+          Add(shown + ": script " + Quote(target.name) + " not found");
+          continue;
+        }
+        script->playedAsMain = true;
+        if (target.hasLabel)
+          jumps_.push_back({script->name, std::string(target.label), current_->name, currentLine_});
+      }
+    }
   }
 
   // A text line, read as the interpreter streams it: inline tags, waits,

@@ -190,6 +190,36 @@ ConditionJump AfterFalseCondition(const std::vector<std::string>& lines, size_t 
   return {index + 1, false};
 }
 
+std::vector<CaptionCell> LayoutCaption(std::string_view text, int columns, int pitch) {
+  static constexpr int kRightLimit = 771;
+  std::vector<CaptionCell> cells;
+  int column = 0, row = 0;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const std::string_view pair = text.substr(i, 2);
+    if (pair == "\\n") {
+      column = 0;
+      ++row;
+      continue;
+    }
+    const uint16_t code = uint16_t(uint8_t(pair[0]) << 8 | (pair.size() > 1 ? uint8_t(pair[1]) : 0));
+    bool closesLine = false;
+    switch (code) {
+      case 0x8141: case 0x8142: case 0x8148: case 0x8149: case 0x81F4:
+      case 0x829F: case 0x82C1: case 0x82E1: case 0x82E3: case 0x82E5:
+        closesLine = true;
+        break;
+    }
+    const bool full = column >= columns || int64_t(pitch) * column >= kRightLimit;
+    if (full && !closesLine) {
+      column = 0;
+      ++row;
+    }
+    cells.push_back({pair, column, row});
+    ++column;
+  }
+  return cells;
+}
+
 int ParseTouchNumber(std::string_view text) {
   size_t pos = 0;
   SkipBlanks(text, pos);

@@ -60,6 +60,17 @@ struct ConditionJump {
 };
 ConditionJump AfterFalseCondition(const std::vector<std::string>& lines, size_t index);
 
+// Where each character of a caption goes: the text is taken two bytes at a
+// time; the two characters "\n" start a new line; a line is full after
+// `columns` characters or once pitch × column reaches 771, and the next
+// character then starts a new line, unless it is one of 、。？！♪ぁっゃゅょ,
+// which still go at the end of the full line.
+struct CaptionCell {
+  std::string_view bytes;  // two bytes (the second 0 past the text's end)
+  int column = 0, row = 0;
+};
+std::vector<CaptionCell> LayoutCaption(std::string_view text, int columns, int pitch);
+
 // A decimal number as the commands read their arguments: blanks, an
 // optional sign, digits (none: 0); stops at the 32-bit ends.
 int ParseTouchNumber(std::string_view text);

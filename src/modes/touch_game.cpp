@@ -48,20 +48,8 @@ constexpr int kCursorStepMs = 15;
 constexpr int kCaptionHeight = 180;
 constexpr int kCaptionLineHeight = 32;
 constexpr int kCaptionDefaultColumns = 12;
-constexpr int kCaptionRightLimit = 771;
 // A $COMMON that runs COMMON again would recurse without end.
 constexpr int kMaxCommonDepth = 8;
-
-// The characters that may still close a full caption line: 、。？！♪ぁっゃゅょ.
-bool ClosesLine(uint16_t code) {
-  switch (code) {
-    case 0x8141: case 0x8142: case 0x8148: case 0x8149: case 0x81F4:
-    case 0x829F: case 0x82C1: case 0x82E1: case 0x82E3: case 0x82E5:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && Cp932UpperCase(a) == Cp932UpperCase(b);
@@ -429,7 +417,9 @@ void TouchGame::CallScript(size_t index, std::string_view arg) {
 void TouchGame::Show(const Picture& source, int x, int y) {
   Platform& platform = engine_.Platform();
   platform.PaintBox().CopyFrom(source, 0, 0, source.Width(), source.Height(), x, y);
-  platform.Invalidate({x, y, source.Width(), source.Height()});
+  const Rect shown = Intersect({x, y, source.Width(), source.Height()},
+                               {0, 0, Platform::kPictureWidth, Platform::kPictureHeight});
+  if (!shown.Empty()) platform.Invalidate(shown);
   platform.Present();
 }
 
@@ -576,22 +566,11 @@ void TouchGame::DrawCaption(std::string_view text) {
   const int x = P(kCaptionX), y = P(kCaptionY);
   Picture caption(width, kCaptionHeight);
   caption.CopyFrom(engine_.Scene().Composed(), x, y, width, kCaptionHeight, 0, 0);
-  int column = 0, row = 0;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const char pair[2] = {text[i], i + 1 < text.size() ? text[i + 1] : '\0'};
-    if (pair[0] == '\\' && pair[1] == 'n') {
-      column = 0;
-      ++row;
-      continue;
-    }
-    const bool full = column >= columns || int64_t(pitch) * column >= kCaptionRightLimit;
-    if (full && !ClosesLine(GlyphCode(std::string_view(pair, 2)))) {
-      column = 0;
-      ++row;
-    }
+  for (const CaptionCell& cell : LayoutCaption(text, columns, pitch)) {
+    // A last odd byte is drawn with a zero second byte, as the pairs are read.
+    const char pair[2] = {cell.bytes[0], cell.bytes.size() > 1 ? cell.bytes[1] : '\0'};
     glyphs.PrepareGlyph(std::string_view(pair, 2));
-    glyphs.DrawGlyph(caption, pitch * column, kCaptionLineHeight * row);
-    ++column;
+    glyphs.DrawGlyph(caption, pitch * cell.column, kCaptionLineHeight * cell.row);
   }
   Show(caption, x, y);
 }

@@ -84,8 +84,15 @@ TEST(TouchGame, HoverDragClickAndExitRunTheirEvents) {
                     "|$INIT\n"
                     "|%40=1\n"
                     "|%17=10\n"
+                    // A true block runs on through the "~" after it.
+                    "|{%40=1\n"
+                    "|  %47=1\n"
+                    "|~\n"
+                    "|  %48=1\n"
                     "|$COMMON\n"
                     "|%41=%41+1\n"
+                    // $COMMON calling itself runs a bounded number of times.
+                    "|@COMMON\n"
                     "|$CVPOOL1\n"
                     "|V01,あ\n"  // a pool's lines: no event runs them
                     "events 0\n"
@@ -108,7 +115,7 @@ TEST(TouchGame, HoverDragClickAndExitRunTheirEvents) {
                 ThreePictures(SolidPicture(800, 600, kBackground)));
   RunResult r = game.Play(DumpLine(game, 200, "start") + ShotLine(game, 200, "start") +
                           At(300, "move 50 50") + At(330, "move 60 60") +
-                          DumpLine(game, 360, "hover") + At(400, "move 700 500") +
+                          DumpLine(game, 360, "hover") + ShotLine(game, 360, "hover") + At(400, "move 700 500") +
                           DumpLine(game, 430, "away") + At(460, "move 50 50") +
                           At(500, "press 5 85") + DumpLine(game, 530, "pressed") +
                           At(560, "move 25 85") + At(600, "move 28 85") +
@@ -124,6 +131,8 @@ TEST(TouchGame, HoverDragClickAndExitRunTheirEvents) {
   EXPECT_EQ(start["EngineMode"].Int(), 11);
   EXPECT_EQ(start["S"]["92"].Int(), 1);
   EXPECT_EQ(V(start, 640), 1);
+  EXPECT_EQ(V(start, 647), 1);
+  EXPECT_EQ(V(start, 648), 1);
   EXPECT_EQ(start["touch"]["file"].string, "Game");
   EXPECT_EQ(start["touch"]["area"].Int(), 7);
   EXPECT_EQ(start["touch"]["cursor"].Int(), 0);
@@ -137,6 +146,14 @@ TEST(TouchGame, HoverDragClickAndExitRunTheirEvents) {
   EXPECT_EQ(hover["touch"]["cursor"].Int(), 1);
   EXPECT_EQ(hover["touch"]["area"].Int(), 0);
   EXPECT_EQ(hover["touch"]["caption"].string, "あ");
+  {
+    // The caption is drawn at (%17, %18) = (10, 0) over the game's picture.
+    const Picture shot = ReadScreenshot(game.File("hover.png"));
+    bool drawn = false;
+    for (int y = 0; y < 28; ++y)
+      for (int x = 10; x < 34; ++x) drawn |= shot.PixelAt(x, y) != kBackground;
+    EXPECT_TRUE(drawn);
+  }
   const Json away = Dump(game, "away");
   EXPECT_EQ(V(away, 616), 0);
   EXPECT_EQ(away["touch"]["cursor"].Int(), 0);
@@ -156,7 +173,7 @@ TEST(TouchGame, HoverDragClickAndExitRunTheirEvents) {
   const Json released = Dump(game, "released");
   EXPECT_EQ(V(released, 644), -1);
   EXPECT_EQ(V(released, 645), 2);
-  EXPECT_EQ(V(released, 641), 1);
+  EXPECT_EQ(V(released, 641), 9);  // once, and 8 times nested
   EXPECT_EQ(V(released, 613), 1);
   EXPECT_EQ(released["touch"]["area"].Int(), 7);
   const Picture shot = ReadScreenshot(game.File("released.png"));
@@ -165,7 +182,7 @@ TEST(TouchGame, HoverDragClickAndExitRunTheirEvents) {
 
   // A click on a cell of value 0 is no touch; the middle cell ends the game.
   EXPECT_EQ(Dump(game, "miss")["EngineMode"].Int(), 11);
-  EXPECT_EQ(V(Dump(game, "miss"), 641), 1);
+  EXPECT_EQ(V(Dump(game, "miss"), 641), 9);
   const Json end = Dump(game, "end");
   EXPECT_EQ(end["EngineMode"].Int(), 0);
   EXPECT_EQ(end["S"]["92"].Int(), 0);

@@ -140,3 +140,30 @@ TEST(TouchNumbers, ParseTable) {
 
 }  // namespace
 }  // namespace vellum
+
+namespace vellum {
+namespace {
+
+TEST(TouchCaption, LinesBreakWhenFullButClosingMarksStayAtTheEnd) {
+  // あいう、え with 3 columns: "、" still goes at the end of the full line.
+  const std::string text = "\x82\xa0\x82\xa2\x82\xa4\x81\x41\x82\xa6";
+  std::vector<std::pair<int, int>> places;
+  for (const CaptionCell& c : LayoutCaption(text, 3, 19)) places.push_back({c.column, c.row});
+  EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}}));
+
+  // "\n" starts a new line; two closing marks in a row both stay.
+  places.clear();
+  for (const CaptionCell& c : LayoutCaption("\x82\xa0\\n\x82\xa2\x81\x42\x81\x42", 1, 19))
+    places.push_back({c.column, c.row});
+  EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 1}, {2, 1}}));
+
+  // Wide characters fill a line once pitch × column reaches 771.
+  const std::vector<CaptionCell> wide = LayoutCaption(std::string(2 * 30, '\x88'), 99, 30);
+  EXPECT_EQ(wide[25].row, 0);  // 30 × 25 = 750
+  EXPECT_EQ(wide[25].column, 25);
+  EXPECT_EQ(wide[26].row, 1);  // 30 × 26 = 780 ≥ 771
+  EXPECT_EQ(wide[26].column, 0);
+}
+
+}  // namespace
+}  // namespace vellum

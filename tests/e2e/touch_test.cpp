@@ -261,6 +261,51 @@ TEST(TouchGame, AScriptCalledByAnEventResumesTheEventWhenItEnds) {
   EXPECT_EQ(ReadScreenshot(game.File("resumed.png")).PixelAt(620, 420), kPicture2);
 }
 
+// What the game file's author can get wrong does no harm: a fade with a
+// step count that would divide by zero or never end, a picture number past
+// the file's pictures, an area narrower than its 17 cells, a script that
+// cannot be called, and an $INIT that ends the game.
+TEST(TouchGame, FaultyEventsAndTinyAreasDoNoHarm) {
+  Game game(Scripts{{"main", "*funi faults\n!V001=5\n*funi quick\n!V002=6\n"}});
+  BuildGameFile(game, "faults",
+                kAreas + "area 3 drag 700 0 710 10\n"
+                         "events 7\n|$INIT\n|@FADE 1,-1\n|@FADE 2,1000\n|@PUT 39\n"
+                         "|$COMMON\n|%41=%41+1\n"
+                         "events 0\n|$DRAG_START\n|@SCRIPT nosuch\n"
+                         "events 3\n|$DRAG_START\n|%70=%8\n|%71=%9\n|@EXIT\n",
+                ThreePictures(SolidPicture(800, 600, kBackground)));
+  BuildGameFile(game, "quick", "events 7\n|$INIT\n|@EXIT\n", {});
+  // The second fade grows its weight by 1 a frame: 255 frames of 40 ms.
+  RunResult r = game.Play(DumpLine(game, 11000, "faded") + ShotLine(game, 11000, "faded") +
+                          At(11100, "press 50 50") + At(11150, "release 50 50") +
+                          At(11200, "click 485 85") +
+                          DumpLine(game, 11300, "uncalled") + At(11400, "press 705 5") +
+                          DumpLine(game, 11600, "end") + At(11700, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  const Json faded = Dump(game, "faded");
+  EXPECT_EQ(faded["EngineMode"].Int(), 11);
+  EXPECT_EQ(V(faded, 613), 2);
+  const Picture shot = ReadScreenshot(game.File("faded.png"));
+  EXPECT_EQ(shot.PixelAt(150, 150), kPicture1);
+  EXPECT_EQ(shot.PixelAt(620, 420), kPicture2);
+  // The script is not there: no call is left pending, so the next gesture's
+  // release goes on to $COMMON.
+  const Json uncalled = Dump(game, "uncalled");
+  EXPECT_EQ(uncalled["EngineMode"].Int(), 11);
+  EXPECT_EQ(uncalled["S"]["91"].Int(), 0);
+  EXPECT_EQ(uncalled["CallDepth"].Int(), 0);
+  EXPECT_EQ(V(uncalled, 641), 1);
+  // Cells of width 0 count as cell 0.
+  const Json end = Dump(game, "end");
+  EXPECT_EQ(V(end, 670), -8);
+  EXPECT_EQ(V(end, 671), -8);
+  EXPECT_EQ(V(end, 1), 5);
+  // The second game ends in its $INIT; the scenario goes on after it.
+  EXPECT_EQ(end["EngineMode"].Int(), 0);
+  EXPECT_EQ(V(end, 2), 6);
+}
+
 TEST(TouchGame, RefusedNamesDoNothingAndBadFilesStartAnEmptyGame) {
   for (const std::string name : {"../game", "funi/game", "C:game"}) {
     Game game(Scripts{{"main", "*funi " + name + "\n!V001=5\n"}});

@@ -1,13 +1,15 @@
 // demo_assets: draws and synthesises every picture and sound of the demo
 // game and writes the archives the player reads.
 //
-//   demo_assets OUT_DIR [--movie DIR]
+//   demo_assets OUT_DIR [--movie DIR] [--touch DIR]
 //   demo_assets --preview DIR
 //
 // OUT_DIR receives the archives and the cover picture panic.bmp. --preview writes every picture as PNG and
 // every sound as WAVE, for looking and listening while making them.
 // --movie DIR receives the movie's frames (frameNN.png) and sound track
 // (sound.wav), from which `vlmtool movie` builds the movie entry.
+// --touch DIR receives the touch scene's pictures (drawer0.png ..
+// drawer2.png), from which `vlmtool fpe build` makes funi/drawer.fpe.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -145,13 +147,29 @@ bool WriteMovieSources(const fs::path& dir) {
   return WriteFile(dir / "sound.wav", vellum::EncodeWaveFile(demo::StarMovieSound()));
 }
 
+bool WriteTouchSources(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return WriteFile(dir / "drawer0.png", vellum::EncodePng(demo::DrawReceptionDesk())) &&
+         WriteFile(dir / "drawer1.png", vellum::EncodePng(demo::DrawOpenDrawer(true))) &&
+         WriteFile(dir / "drawer2.png", vellum::EncodePng(demo::DrawOpenDrawer(false)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--preview") return WritePreview(argv[2]) ? 0 : 1;
-  const bool movie = argc == 4 && std::string(argv[2]) == "--movie";
-  if (argc != 2 && !movie) {
-    std::fprintf(stderr, "usage: demo_assets OUT_DIR [--movie DIR] | --preview DIR\n");
+  // OUT_DIR, then options each with a folder.
+  std::optional<fs::path> movieDir, touchDir;
+  bool usage = argc < 2 || argc % 2 != 0;
+  for (int i = 2; !usage && i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--movie") movieDir = argv[i + 1];
+    else if (option == "--touch") touchDir = argv[i + 1];
+    else usage = true;
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: demo_assets OUT_DIR [--movie DIR] [--touch DIR] | --preview DIR\n");
     return 2;
   }
   const fs::path out = argv[1];
@@ -161,6 +179,7 @@ int main(int argc, char** argv) {
     Fail(out.string() + ": " + ec.message());
     return 1;
   }
-  if (movie && !WriteMovieSources(argv[3])) return 1;
+  if (movieDir && !WriteMovieSources(*movieDir)) return 1;
+  if (touchDir && !WriteTouchSources(*touchDir)) return 1;
   return BuildPictures(out) && BuildSounds(out) ? 0 : 1;
 }

@@ -29,4 +29,10 @@ constexpr Colour kAkariClothes = Rgb(52, 64, 120);
 constexpr Colour kMinatoClothes = Rgb(70, 120, 170);
 constexpr Colour kDirectorClothes = Rgb(96, 132, 96);
 
+// The touch scene: the key's gold at its middle (the middle of area 1),
+// and the drawer's inside where the key lay. Touch pictures are copied to
+// the screen as they are, without a mask.
+constexpr Colour kKeyGold = Rgb(236, 188, 64);
+constexpr Colour kDrawerInside = Rgb(92, 60, 40);
+
 }  // namespace demo

@@ -25,6 +25,8 @@ std::vector<NamedPicture> DemoPictures() {
   add("sys_bl_cur", S::Packed, DrawBacklogCursor());
   add("sys_blVR", S::Packed, DrawVoiceIcon(false));
   add("sys_blVR2", S::Packed, DrawVoiceIcon(true));
+  // The touch scene's hand cursor ("ICON 1").
+  add("sys_cur25", S::Packed, DrawHandCursor());
   // Backgrounds: flat-coloured ones packed, photographic ones as JPEG.
   add("A_TITLE", S::Jpeg, DrawTitleSky());
   add("A_STREET", S::Packed, DrawDuskStreet());

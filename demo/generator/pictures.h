@@ -148,6 +148,25 @@ constexpr int kTreeChildFirstWidth = 310;
 constexpr int kTreeChildWidth = 288;
 Picture DrawTreePanel();                     // TreeMain
 Picture DrawTreeNode(int width, bool lit);   // TreeA, TreeB, 8TreeA, 8TreeB (and primed)
+// The touch scene "drawer" (funi/drawer.fpe, built from touch/drawer.txt):
+// the planetarium's reception desk, seen from the visitor's side. The
+// places below are the scene's areas and pictures; the description names
+// the same numbers.
+// Area 0 (drag): the closed drawer's front, pulled down to open it.
+constexpr int kDrawerLeft = 300, kDrawerTop = 310, kDrawerRight = 500, kDrawerBottom = 376;
+// Pictures 1 and 2: the drawer pulled out, with the key and without it.
+constexpr int kOpenDrawerX = 270, kOpenDrawerY = 296;
+constexpr int kOpenDrawerWidth = 260, kOpenDrawerHeight = 160;
+// Area 1 (click): the key lying in the open drawer.
+constexpr int kKeyLeft = 340, kKeyTop = 366, kKeyRight = 460, kKeyBottom = 426;
+// Area 2 (bend): the star plush sitting on the desk.
+constexpr int kPlushLeft = 560, kPlushTop = 180, kPlushRight = 660, kPlushBottom = 262;
+Picture DrawReceptionDesk();             // picture 0, the whole screen
+Picture DrawOpenDrawer(bool withKey);    // pictures 1 and 2
+// sys_cur25, the hand the touch scene shows over what can be touched:
+// colour on the left, mask on the right, kCursorSize square each.
+constexpr int kCursorSize = 32;
+Picture DrawHandCursor();
 
 // A character picture and its mask (same size).
 struct CharacterPicture {

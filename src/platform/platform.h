@@ -85,6 +85,16 @@ class AudioSource {
 // exclusive full screen, or a borderless window at the top-left corner.
 enum class DisplayMode { Window, FullScreen, Borderless };
 
+// A mouse cursor of the game's own: its number, its colour picture and a
+// mask of the same size (a pixel shows where the mask's first byte is
+// non-zero, as much as that byte says), and the hot spot inside it.
+struct CursorImage {
+  int number = 0;  // 0: the system's arrow
+  Picture colour;  // empty: the arrow shows under this number
+  Picture mask;
+  int hotX = 0, hotY = 0;
+};
+
 class Platform {
  public:
   static constexpr int kPictureWidth = 800;
@@ -153,6 +163,10 @@ class Platform {
   // The pointer, in picture-area coordinates.
   virtual void GetPointer(int& x, int& y) = 0;
   virtual void WarpPointer(int x, int y) = 0;
+  // The cursor over the picture area (the arrow until told otherwise), and
+  // the number of the one shown now.
+  virtual void SetCursor(const CursorImage& cursor) { (void)cursor; }
+  virtual int CursorNumber() const { return 0; }
 
   // Audio output. OpenAudio returns the device's sample rate, or 0 when
   // there is no device (everything then stays silent). Mix calls are

@@ -11,9 +11,12 @@
 #include "archive/archives.h"
 #include "archive/script_text.h"
 #include "common/bytes.h"
+#include "common/file_io.h"
 #include "common/text_encoding.h"
 #include "graphics/effect_script.h"
 #include "graphics/scene.h"
+#include "modes/fpe_file.h"
+#include "modes/touch_events.h"
 #include "script/choices.h"
 #include "script/command_table.h"
 #include "script/commands.h"
@@ -493,20 +496,52 @@ class Linter {
     }
   }
 
-  // "funi\NAME.fpe" beside the archives. The game was made on a system whose
-  // file names ignore case, so neither the folder's nor the file's case
-  // counts.
+  // "funi/NAME.fpe" beside the archives, found as the game finds it (case
+  // ignored); a name that is no plain file name is refused by the game.
   void CheckFuni(std::string_view name) {
-    const std::string wanted = Cp932UpperCase(std::string(name) + ".fpe");
+    std::string why;
+    if (!IsPlainGameName(name, &why)) {
+      Add("mini-game name " + Quote(name) + " is refused: " + why);
+      return;
+    }
+    const std::string shown = "mini-game file funi/" + Cp932ToUtf8Lossy(name) + ".fpe";
+    const std::optional<fs::path> path = FindGameFile(gameDir_, name);
+    if (!path) {
+      Add(shown + " not found");
+      return;
+    }
     std::error_code ec;
-    for (const auto& folder : fs::directory_iterator(gameDir_, ec)) {
-      if (Cp932UpperCase(folder.path().filename().string()) != "FUNI") continue;
-      for (const auto& file : fs::directory_iterator(folder.path(), ec)) {
-        const std::optional<std::string> fileName = Utf8ToCp932(file.path().filename().string());
-        if (fileName && Cp932UpperCase(*fileName) == wanted) return;
+    if (fs::file_size(*path, ec) > FpeFile::kMaxFileBytes || ec) {
+      Add(shown + " is too large to be a game file");
+      return;
+    }
+    const std::optional<Bytes> bytes = ReadWholeFile(*path, &why);
+    std::optional<FpeFile> file;
+    if (bytes) file = ParseFpe(*bytes, &why);
+    if (!file) {
+      Add(shown + " is refused: " + why);
+      return;
+    }
+    // Its events call scenario scripts ("@SCRIPT name[:label]"): those
+    // scripts and labels are played as the calls of this line.
+    for (const std::vector<std::string>& lines : file->events) {
+      for (const std::string& raw : lines) {
+        const EventLine line = PrepareEventLine(raw);
+        std::string_view arg;
+        if (line.text.empty() || line.text[0] != '@' ||
+            MatchTouchCommand(std::string_view(line.text).substr(1), arg) != TouchCommand::Script)
+          continue;
+        const ScriptTarget target = ParseScriptTarget(arg);
+        ScriptFile* script = Find(target.name);
+        if (!script) {
+          Add(shown + ": script " + Quote(target.name) + " not found");
+          continue;
+        }
+        script->playedAsMain = true;
+        if (target.hasLabel)
+          jumps_.push_back({script->name, std::string(target.label), current_->name, currentLine_});
       }
     }
-    Add("mini-game file funi/" + Cp932ToUtf8Lossy(name) + ".fpe not found");
   }
 
   // A text line, read as the interpreter streams it: inline tags, waits,

@@ -664,6 +664,7 @@ std::string Engine::DumpState() {
   cgViewer_->WriteDump(json);
   selectionTree_->WriteDump(json);
   mapMode_->WriteDump(json);
+  touchGame_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

@@ -122,6 +122,16 @@ class DemoPlayer {
     now_ += 100;
   }
 
+  // Pointer actions ("move X Y", "press X Y", ...), each `gapMs` after the
+  // one before, starting once the click guard of the last click has run out.
+  void Pointer(const std::vector<std::string>& actions, int gapMs = 100) {
+    now_ += kClickPeriodMs - gapMs;
+    for (const std::string& action : actions) {
+      now_ += gapMs;
+      decided_ += std::to_string(now_) + " " + action + "\n";
+    }
+  }
+
   // Presses a key, once the click guard of the last click has run out.
   void Key(const std::string& name) {
     now_ += kClickPeriodMs;
@@ -237,6 +247,39 @@ void PlayRoute(Route route) {
               Shown(demo::kChoiceEdge));
   }
   p.Choose(first, hill ? 0 : 1);
+
+  // On the way out the director cannot find the key: the touch scene at the
+  // reception desk. The drawer is pulled down until it opens (the release
+  // waits for its cross-fade, which a release would not get through), then
+  // the key in it is touched.
+  Json desk = p.PlayUntil([](const Json& d) { return d["EngineMode"].Int() == 11; },
+                          "the touch scene");
+  EXPECT_EQ(desk["ScriptName"].string, "s02");
+  EXPECT_EQ(desk["touch"]["file"].string, "drawer");
+  EXPECT_EQ(desk["S"]["92"].Int(), 1);
+  p.Pointer({"move 400 330", "press 400 330", "move 400 338", "move 400 350"});
+  p.Pointer({"release 400 350"}, 700);
+  {
+    auto [dump, shot] = p.Look();
+    EXPECT_EQ(dump["EngineMode"].Int(), 11);
+    EXPECT_EQ(dump["touch"]["cursor"].Int(), 1);  // the hand over the drawer
+    EXPECT_FALSE(dump["touch"]["caption"].string.empty());  // the director's hint
+    EXPECT_EQ(V(dump, 613), 1);                             // the open drawer shown
+    EXPECT_EQ(shot.PixelAt(400, 396), demo::kKeyGold);
+  }
+  p.ClickAt(400, 396);
+  Json thanks = p.PlayUntil([](const Json& d) { return PageShows(d, "それだ"); },
+                            "the director's thanks");
+  EXPECT_EQ(thanks["EngineMode"].Int(), 0);
+  EXPECT_EQ(thanks["CallDepth"].Int(), 1);
+  EXPECT_NE(thanks["S"]["91"].Int(), 0);
+  EXPECT_EQ(thanks["touch"]["area"].Int(), 1);
+  Json locked = p.PlayUntil([](const Json& d) { return PageShows(d, "扉に鍵をかける"); },
+                            "the door locked");
+  EXPECT_EQ(locked["ScriptName"].string, "s02");
+  EXPECT_EQ(locked["CallDepth"].Int(), 0);
+  EXPECT_EQ(locked["S"]["92"].Int(), 0);
+  EXPECT_TRUE(locked["touch"].type == Json::Type::Null);
 
   // The town is walked from the planetarium (507, facing north). The hill
   // route looks into the shop on the way and comes back to the map.

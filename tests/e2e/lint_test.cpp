@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/file_io.h"
 #include "e2e/harness.h"
+#include "modes/fpe_file.h"
 
 namespace e2e {
 namespace {
@@ -34,7 +36,14 @@ void AddAssets(Game& game) {
   game.AddEntries("vg_bgm.vlm", {{"M01", {1, 2, 3}}});
   game.AddEntries("vg_anim.vlm", {{"OP", {1, 2, 3}}});
   fs::create_directories(game.Dir() / "FUNI");
-  WriteText(game.Dir() / "FUNI" / "Game1.FPE", "x");
+  ASSERT_TRUE(vellum::WriteFileAtomic(game.Dir() / "FUNI" / "Game1.FPE",
+                                      *vellum::EncodeFpe(vellum::FpeFile{})));
+  // A game whose events call a script that is not there, and a label that
+  // is not; and a file that is no game file.
+  vellum::FpeFile calls;
+  calls.events[3] = {"$CLICK_START", "  @script nosuch", "@SCRIPT main:gone"};
+  ASSERT_TRUE(vellum::WriteFileAtomic(game.Dir() / "FUNI" / "Game3.FPE", *vellum::EncodeFpe(calls)));
+  WriteText(game.Dir() / "FUNI" / "Bad.FPE", "x");
 }
 
 TEST(ScriptLint, AGameThatUsesEveryCheckedKindWellLintsClean) {
@@ -144,11 +153,19 @@ TEST(ScriptLint, ReportsEachKindOfFindingOnItsLine) {
         "MAIN:5: music track 7 not found | *music 7",
         "MAIN:6: movie \"ED\" not found | *anim ED,0,0,1"}},
       {"click maps, effect sections and mini-game files",
-       {{"main", "*clickmap PARK\n{\n}\n*effect boom\n*funi game2\n"},
+       {{"main",
+         "*clickmap PARK\n{\n}\n*effect boom\n*funi game2\n*funi ../FUNI/game1\n*funi game3\n"
+         "*funi bad\n"},
         {"map", ":TOWN\n1\n駅,0,0,100,100\n"}},
        {"MAIN:1: click map \"PARK\" not found in the data script \"map\" | *clickmap PARK",
         "MAIN:4: effect \"boom\": there is no data script \"effect\" | *effect boom",
-        "MAIN:5: mini-game file funi/game2.fpe not found | *funi game2"}},
+        "MAIN:5: mini-game file funi/game2.fpe not found | *funi game2",
+        "MAIN:6: mini-game name \"../FUNI/game1\" is refused: the name holds \"..\" | *funi "
+        "../FUNI/game1",
+        "MAIN:7: mini-game file funi/game3.fpe: script \"NOSUCH\" not found | *funi game3",
+        "MAIN:7: label \"GONE\" not found | *funi game3",
+        "MAIN:8: mini-game file funi/bad.fpe is refused: shorter than its tables (1 of 75620 "
+        "bytes) | *funi bad"}},
       {"unbalanced blocks",
        {{"main", "*select\n{はい\n{いいえ\n}\n}\n{:A\n}:B\n*switch C\n{:C(V001=1)\n*select\n{x\n"}},
        {"MAIN:5: \"}\" closes no block | }", "MAIN:6: block \"A\" has no closing line }:A | {:A",

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/file_io.h"
 #include "e2e/harness.h"
+#include "modes/fpe_file.h"
 
 namespace e2e {
 namespace {
@@ -292,6 +294,11 @@ TEST(ScriptCommands, TourOfEveryCommand) {
                     {"mapctrl", ":POSDAT\n1,0,0,0,0,,\n:P001\n0,1,31,,!main:aftermap,\n:END\n"}});
   // Names of the player's own (setname then gives S006 = 1).
   WriteText(game.Config(), "[FARSTEAD]\nName2=翔太\n");
+  // A touch game that ends as it starts, so that the tour goes on.
+  vellum::FpeFile touch;
+  touch.events[7] = {"$INIT", "@EXIT"};
+  fs::create_directories(game.Dir() / "funi");
+  ASSERT_TRUE(vellum::WriteFileAtomic(game.Dir() / "funi" / "F01.fpe", *vellum::EncodeFpe(touch)));
   // The title card alone holds the script for 4.36 s; `load` and `save`
   // open the dialog, which Esc closes each time (`direct` holds 100 ms
   // before the second); Enter accepts the names `setname` asks for, once

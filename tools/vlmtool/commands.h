@@ -19,6 +19,7 @@ std::vector<Command> ArchiveCommands();  // pack, pack-scripts, ls, extract
 std::vector<Command> PictureCommands();  // png2pic, pic2png
 std::vector<Command> SoundCommands();    // sound encoders and decoders
 std::vector<Command> MovieCommands();    // movie, movie-frames
+std::vector<Command> FpeCommands();      // fpe build, fpe dump
 
 // Prints "vlmtool: MESSAGE" to stderr and returns 1, for one-line failures.
 int Fail(const std::string& message);

@@ -72,6 +72,10 @@ class HeadlessPlatform : public Platform {
     pointerY_ = y;
   }
 
+  // Nothing is drawn; the number is kept for the dump.
+  void SetCursor(const CursorImage& cursor) override { cursorNumber_ = cursor.number; }
+  int CursorNumber() const override { return cursorNumber_; }
+
   int OpenAudio(AudioSource* source) override;
   void CloseAudio() override { audioSource_ = nullptr; }
   void LockAudio() override {}
@@ -139,6 +143,7 @@ class HeadlessPlatform : public Platform {
   int offsetX_ = 0, offsetY_ = 0;
   int pointerX_ = 0, pointerY_ = 0;
   PadPointer padPointer_;
+  int cursorNumber_ = 0;
   std::deque<MessageBoxAnswer> answers_;
   Overlay overlay_;
   uint64_t lastFrameMs_ = 0;

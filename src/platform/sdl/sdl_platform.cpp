@@ -40,6 +40,7 @@ SdlPlatform::SdlPlatform(SdlOptions options) : options_(options) {
 
 SdlPlatform::~SdlPlatform() {
   CloseAudio();
+  if (cursor_) SDL_FreeCursor(cursor_);
   if (windowTexture_) SDL_DestroyTexture(windowTexture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -481,6 +482,36 @@ bool SdlPlatform::PlaceWindow(int x, int y) {
 void SdlPlatform::GetPointer(int& x, int& y) {
   x = pointerX_;
   y = pointerY_;
+}
+
+void SdlPlatform::SetCursor(const CursorImage& cursor) {
+  cursorNumber_ = cursor.number;
+  SDL_Cursor* made = nullptr;
+  const Picture& c = cursor.colour;
+  if (cursor.number != 0 && !c.Empty() && cursor.mask.Width() == c.Width() &&
+      cursor.mask.Height() == c.Height()) {
+    // The mask's weight becomes the cursor's alpha.
+    if (SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, c.Width(), c.Height(), 32, SDL_PIXELFORMAT_RGBA32)) {
+      for (int y = 0; y < c.Height(); ++y) {
+        const uint8_t* from = c.Row(y);
+        const uint8_t* weight = cursor.mask.Row(y);
+        uint8_t* to = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < c.Width(); ++x) {
+          to[x * 4 + 0] = from[x * 3 + 2];
+          to[x * 4 + 1] = from[x * 3 + 1];
+          to[x * 4 + 2] = from[x * 3 + 0];
+          to[x * 4 + 3] = weight[x * 3];
+        }
+      }
+      made = SDL_CreateColorCursor(surface, std::clamp(cursor.hotX, 0, c.Width() - 1),
+                                   std::clamp(cursor.hotY, 0, c.Height() - 1));
+      SDL_FreeSurface(surface);
+    }
+  }
+  SDL_SetCursor(made ? made : SDL_GetDefaultCursor());
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = made;
 }
 
 void SdlPlatform::WarpPointer(int x, int y) {

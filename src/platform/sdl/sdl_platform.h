@@ -57,6 +57,8 @@ class SdlPlatform : public Platform {
 
   void GetPointer(int& x, int& y) override;
   void WarpPointer(int x, int y) override;
+  void SetCursor(const CursorImage& cursor) override;
+  int CursorNumber() const override { return cursorNumber_; }
 
   int OpenAudio(AudioSource* source) override;
   void CloseAudio() override;
@@ -138,6 +140,8 @@ class SdlPlatform : public Platform {
   int pointerX_ = 0, pointerY_ = 0;
   PadPointer padPointer_;
   int stickX_ = 0, stickY_ = 0;  // the left stick's raw axes
+  SDL_Cursor* cursor_ = nullptr;  // the game's colour cursor; null: the arrow
+  int cursorNumber_ = 0;
   // Where the window was before a display-mode switch.
   int savedX_ = 0, savedY_ = 0;
   // Where a shaken window rests while SetWindowOffset has it moved.

@@ -49,6 +49,18 @@ TEST(DemoPalette, ProbedPlacesHoldTheirColourFullyOpaque) {
   }
 }
 
+// The touch scene's key lies in the middle of its area, in the part of the
+// drawer that picture 1 (with the key) and picture 2 (without) both cover.
+TEST(DemoPalette, TheKeyLiesInTheMiddleOfItsAreaOnTheDrawersInside) {
+  const int x = (kKeyLeft + kKeyRight) / 2 - kOpenDrawerX, y = (kKeyTop + kKeyBottom) / 2 - kOpenDrawerY;
+  const Picture with = DrawOpenDrawer(true), without = DrawOpenDrawer(false);
+  ASSERT_EQ(with.Width(), kOpenDrawerWidth);
+  for (int d = -3; d <= 3; d += 3) {
+    EXPECT_EQ(with.PixelAt(x + d, y), kKeyGold) << d;
+    EXPECT_EQ(without.PixelAt(x + d, y), kDrawerInside) << d;
+  }
+}
+
 // The name row is a band of the window itself, the same wherever a name
 // may stand, so a page without a speaker shows no empty plate; and no line
 // crosses the rows where ruby over the first text line is drawn.

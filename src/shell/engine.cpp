@@ -147,6 +147,7 @@ void Engine::StartupRoutine() {
   // The marks kept across runs (a start that already failed writes nothing
   // into a folder that may not even be the game's).
   if (exitStatus_ == 0) systemData_->Load();
+  recollection_->LoadRecollectionList();
   backlog_->Clear();
   run_.StartupPending = true;
 }
@@ -643,6 +644,7 @@ std::string Engine::DumpState() {
   screenEffects_->WriteDump(json);
   movies_->WriteDump(json);
   staffRoll_->WriteDump(json);
+  recollection_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

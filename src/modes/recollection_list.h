@@ -44,9 +44,10 @@ struct RecollectionList {
 
   int Size() const { return int(display.size()); }
   bool Empty() const { return display.empty(); }
-  // A scene that can be played: inside the list, with a label.
+  // A scene that can be played: inside the list, with a label, before the
+  // closing ":END" (which both lists carry).
   bool IsScene(int entry) const {
-    return entry > 0 && entry < Size() && !labels[size_t(entry)].empty();
+    return entry > 0 && entry + 1 < Size() && !labels[size_t(entry)].empty();
   }
   // The display text of an entry; empty outside the list.
   std::string_view Display(int entry) const {

@@ -521,6 +521,12 @@ void Recollection::WriteDump(JsonWriter& json) const {
   json.EndArray();
   json.Key("position");
   json.Int(position_);
+  // Whether the end menu offers シーンスキップ and 回想モード終了.
+  const SystemMenu& menu = engine_.SystemMenu();
+  json.Key("scene_skip");
+  json.Bool(menu.SceneSkipShown);
+  json.Key("end_replay");
+  json.Bool(menu.EndReplayShown);
   json.Key("slot");
   json.Int(slot_);
   json.Key("slot_name");

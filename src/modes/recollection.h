@@ -51,9 +51,9 @@ class Recollection : public ModeInput {
 
   const RecollectionList& List() const { return list_; }
 
-  // "recollection": null, or {tab, hovered, queue, position, slot,
-  // slot_name, slot_entries, scene, entry, cells} while the screen is
-  // shown or a scene of it plays.
+  // "recollection": null, or {tab, hovered, queue, position, scene_skip,
+  // end_replay, slot, slot_name, slot_entries, scene, entry, cells} while
+  // the screen is shown or a scene of it plays.
   void WriteDump(JsonWriter& json) const;
 
  private:

@@ -35,6 +35,7 @@ Scripts Story(const std::string& main) {
           {"s01", "!V001=1\n"},
           {"s02", "!V002=1\n"},
           {"s03", "!V003=1\n"},
+          {"s04", "!V004=1\n"},  // its scene script k_s04 is missing
           {"k_s01", "!V011=1\nいち\n\\\n"},
           {"k_s02", "!V012=1\nに\n\\\n*exit\n!V099=1\n"},
           {"k_s03", "!V013=1\nさん\n\\\n"}};
@@ -293,6 +294,30 @@ TEST(Recollection, RecordSlotsAreNamedAndKeptAcrossARestart) {
   EXPECT_EQ(Dump(game, "again")["recollection"]["slot_name"].string, kept);
   EXPECT_EQ(Ints(Dump(game, "again2")["recollection"]["slot_entries"]),
             (std::vector<int64_t>{2, 5}));
+}
+
+// A scene whose script is missing is passed over: alone it does nothing,
+// in a slot the next scene plays.
+TEST(Recollection, AMissingSceneScriptIsPassedOver) {
+  Game game(Story("*call s01\n*call s04\n" + kScreen));
+  const std::string click = "click ";
+  RunResult r = game.Play(
+      At(1000, "click 150 80") + At(1100, click + Cell(0)) + At(1200, click + kPlayScene) +
+      DumpLine(game, 1500, "alone") + At(1600, click + Cell(0)) + At(1700, "click 90 80") +
+      At(1800, click + Cell(3)) + At(1900, click + Cell(3)) + At(2000, click + kPlaySlot) +
+      DumpLine(game, 2500, "slot") + At(2600, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json alone = Dump(game, "alone");
+  EXPECT_EQ(alone["EngineMode"].Int(), 8);
+  EXPECT_EQ(alone["ReplayFlag"].Int(), 0);
+  EXPECT_EQ(alone["recollection"]["tab"].Int(), 1);
+  EXPECT_EQ(alone["recollection"]["scene"].Int(), 7);
+  const Json slot = Dump(game, "slot");
+  EXPECT_EQ(Ints(slot["recollection"]["queue"]), (std::vector<int64_t>{7, 2}));
+  EXPECT_EQ(slot["recollection"]["position"].Int(), 1);
+  EXPECT_EQ(slot["LoadedName"].string, "k_S01");
+  EXPECT_EQ(slot["ReplayFlag"].Int(), 2);
+  EXPECT_FALSE(slot["recollection"]["scene_skip"].boolean);
 }
 
 }  // namespace

@@ -29,4 +29,7 @@ constexpr Colour kAkariClothes = Rgb(52, 64, 120);
 constexpr Colour kMinatoClothes = Rgb(70, 120, 170);
 constexpr Colour kDirectorClothes = Rgb(96, 132, 96);
 
+// The recollection screen's lettering (its title, tab and button labels).
+constexpr Colour kRecollectionInk = Rgb(236, 230, 210);
+
 }  // namespace demo

@@ -116,6 +116,11 @@ constexpr int kEmblemSize = 64;
 constexpr vellum::Colour kPartsKey = 0xFFFF00;
 Picture DrawEmblem();
 
+// The recollection screen (ss_kaiso), the same with every control lit
+// (ss_kaiso2), and the spare slot panel (ss_kaiso_p, loaded, never shown).
+Picture DrawRecollectionScreen(bool lit);
+Picture DrawRecollectionPanel();
+
 // A character picture and its mask (same size).
 struct CharacterPicture {
   Picture colour;

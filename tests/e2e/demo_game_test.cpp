@@ -116,6 +116,10 @@ class ScriptChecker {
       CheckRollPictures(s);
       return;
     }
+    if (s.name == "SYS_FLASHBAK") {
+      CheckRecollectionList(s);
+      return;
+    }
     for (size_t i = 0; i < s.lines.size(); ++i) {
       where_ =
           s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(s.lines[i]);
@@ -374,6 +378,24 @@ class ScriptChecker {
     }
   }
 
+  // The recollection list: every scene's label names the story script that
+  // unlocks it and, after "k_", the script that replays it.
+  void CheckRecollectionList(const Script& s) {
+    int scenes = 0;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+      where_ = s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(s.lines[i]);
+      const std::string& line = s.lines[i];
+      if (line.empty() || line[0] == ':' || line[0] == '*') continue;
+      const size_t comma = line.find(',');
+      ASSERT_NE(comma, std::string::npos) << where_ << ": no scene label";
+      const std::string label = Upper(line.substr(comma + 1));
+      EXPECT_TRUE(a_.FindScript(label).Found()) << where_ << ": no script " << label;
+      EXPECT_TRUE(a_.FindScript("K_" + label).Found()) << where_ << ": no script K_" << label;
+      ++scenes;
+    }
+    EXPECT_GT(scenes, 0) << s.name;
+  }
+
   // Inline tags that name pictures or voices.
   void CheckTextLine(const std::string& line) {
     for (size_t p = line.find('['); p != std::string::npos; p = line.find('[', p + 1)) {
@@ -405,6 +427,8 @@ TEST(DemoGame, HoldsEveryPictureTheEngineLoadsByNameAtItsSize) {
       // Loaded when the backlog opens.
       {"sys_bl_bar", 128, 570}, {"sys_bl_cur", 24, 60}, {"sys_blVR", 160, 18},
       {"sys_blVR2", 160, 18},
+      // Loaded when recollection mode opens.
+      {"ss_kaiso", 800, 600}, {"ss_kaiso2", 800, 600}, {"ss_kaiso_p", 0, 0},
   };
   for (const Case& c : cases) {
     vellum::Picture p;
@@ -446,7 +470,8 @@ TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
   std::map<int, std::string> marks;  // number -> where it was first used
   for (const Script& s : ReadScripts(a)) {
     // The click map's, the effects' and the rolls' data, not scenarios.
-    if (s.name == "MAP" || s.name == "EFFECT" || s.name == "STAFFROLL" || s.name == "ENDROLL")
+    if (s.name == "MAP" || s.name == "EFFECT" || s.name == "STAFFROLL" || s.name == "ENDROLL" ||
+        s.name == "SYS_FLASHBAK")
       continue;
     // A mark seen since the last page end or block start.
     bool marked = false;

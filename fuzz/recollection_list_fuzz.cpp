@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   for (int n = 0; n < list.Size(); ++n) {
     if (list.display[size_t(n)].size() > vellum::kMaxRecollectionLineBytes) __builtin_trap();
-    const vellum::RecollectionUnlock u = vellum::FindRecollectionUnlock(list, list.labels[size_t(n)]);
+    const vellum::RecollectionUnlock u =
+        vellum::FindRecollectionUnlock(list, list.labels[size_t(n)]);
     if (u.scene >= list.Size() - 1 || u.header >= u.scene || (u.header >= 0 && u.header < 1))
       __builtin_trap();
   }

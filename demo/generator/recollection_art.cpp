@@ -19,17 +19,17 @@ struct Box {
 
 // The six tabs (the demo uses the first three), the seven buttons, the ten
 // slot buttons, the scene list and the slot panel.
-constexpr Box kTabs[6] = {{62, 33, 58, 93},  {126, 33, 56, 93},  {184, 33, 70, 93},
+constexpr Box kTabs[6] = {{62, 33, 58, 93},  {126, 33, 56, 93}, {184, 33, 70, 93},
                           {254, 33, 56, 93}, {318, 33, 56, 93}, {382, 33, 56, 93}};
 constexpr const char* kTabLabels[6] = {"STORY", "PAST", "ENDS", "-", "-", "-"};
 struct Button {
   Box box;
   const char* label;
 };
-constexpr Button kButtons[7] = {
-    {{626, 0, 172, 34}, "BACK"},   {{707, 531, 80, 69}, "PLAY"}, {{550, 531, 80, 69}, "CLEAR"},
-    {{628, 531, 64, 69}, "DEL"},   {{240, 504, 120, 55}, "ADD"}, {{107, 504, 120, 55}, "PLAY 1"},
-    {{473, 531, 80, 69}, "NAME"}};
+constexpr Button kButtons[7] = {{{626, 0, 172, 34}, "BACK"},   {{707, 531, 80, 69}, "PLAY"},
+                                {{550, 531, 80, 69}, "CLEAR"}, {{628, 531, 64, 69}, "DEL"},
+                                {{240, 504, 120, 55}, "ADD"},  {{107, 504, 120, 55}, "PLAY 1"},
+                                {{473, 531, 80, 69}, "NAME"}};
 constexpr Box kList{18, 134, 460, 368};
 constexpr Box kPanel{476, 41, 313, 414};
 

@@ -52,10 +52,10 @@ constexpr Span kTabs[kRecollectionTabs] = {{62, 119, 33, 125},  {126, 181, 33, 1
 
 // The seven buttons, numbered from 1.
 constexpr Rect kButtons[8] = {{},
-                              {626, 0, 172, 34},   // leave
-                              {707, 531, 80, 69},  // play the slot
-                              {550, 531, 80, 69},  // clear the slot
-                              {628, 531, 64, 69},  // delete the selected entry
+                              {626, 0, 172, 34},    // leave
+                              {707, 531, 80, 69},   // play the slot
+                              {550, 531, 80, 69},   // clear the slot
+                              {628, 531, 64, 69},   // delete the selected entry
                               {240, 504, 120, 55},  // add the selected scene
                               {107, 504, 120, 55},  // play the selected scene
                               {473, 531, 80, 69}};  // name the slot
@@ -165,8 +165,8 @@ void Recollection::DrawTabs() {
 
 void Recollection::DrawSceneList() {
   Variables& vars = engine_.Vars();
-  layout_ = LayOutSceneList(
-      list_, tab_, [&vars](int n) { return vars.TestFlag(FlagSet::Recollection, n); });
+  layout_ = LayOutSceneList(list_, tab_,
+                            [&vars](int n) { return vars.TestFlag(FlagSet::Recollection, n); });
   GlyphRasteriser& face = Face();
   const PlainFont plain{&face, PointsForCellHeight(face, kListTextHeight, false), false};
   const PlainFont bold{&face, PointsForCellHeight(face, kListTextHeight, true), true};
@@ -186,8 +186,8 @@ void Recollection::DrawSlotPanel() {
   Picture& composed = engine_.Scene().Composed();
   panel_.Resize(kPanel.w, kPanel.h);
   panel_.CopyFrom(screen_, kPanel.x, kPanel.y, kPanel.w, kPanel.h, 0, 0);
-  composed.CopyFrom(screen_, kSlotButtonRow.x, kSlotButtonRow.y, kSlotButtonRow.w,
-                    kSlotButtonRow.h, kSlotButtonRow.x, kSlotButtonRow.y);
+  composed.CopyFrom(screen_, kSlotButtonRow.x, kSlotButtonRow.y, kSlotButtonRow.w, kSlotButtonRow.h,
+                    kSlotButtonRow.x, kSlotButtonRow.y);
   Highlight(composed, SlotButton(slot_));
   // An empty name takes the slot's number, and keeps it.
   auto& field = SlotNameField();
@@ -468,8 +468,10 @@ void Recollection::EndScene(bool leave) {
     engine_.Run().ReplayFlag = 0;
     return;
   }
-  if (leave) ReturnToScreen();
-  else PlayFrom(position_ + 1);
+  if (leave)
+    ReturnToScreen();
+  else
+    PlayFrom(position_ + 1);
 }
 
 void Recollection::ReturnToScreen() {

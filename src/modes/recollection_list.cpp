@@ -23,8 +23,8 @@ RecollectionList ReadRecollectionList(ByteSpan script) {
   size_t start = 0;
   for (size_t i = 0; i <= script.size(); ++i) {
     if (i < script.size() && script[i] != 0) continue;
-    const std::string line =
-        Cp932UpperCase(std::string_view(text + start, std::min(i - start, kMaxRecollectionLineBytes)));
+    const std::string line = Cp932UpperCase(
+        std::string_view(text + start, std::min(i - start, kMaxRecollectionLineBytes)));
     start = i + 1;
     if (line == kEndLine) break;
     if (line.empty()) continue;

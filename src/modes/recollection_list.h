@@ -70,8 +70,7 @@ struct RecollectionUnlock {
   int scene = -1;
   int header = -1;
 };
-RecollectionUnlock FindRecollectionUnlock(const RecollectionList& list,
-                                          std::string_view upperName);
+RecollectionUnlock FindRecollectionUnlock(const RecollectionList& list, std::string_view upperName);
 
 // One text of the scene list: the entry, its cell (which gives its place)
 // and whether it is a header, drawn bold without its "*".

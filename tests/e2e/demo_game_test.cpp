@@ -497,6 +497,40 @@ TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
   EXPECT_FALSE(marks.empty());
 }
 
+// `*kaisou` from any script opens the demo's recollection screen: with the
+// first chapter's marks in save0.dat (its header and scene, entries 1 and
+// 2) its scene is listed, plays, and 回想モード終了 (once the scene's opening
+// transitions are over) brings the screen back.
+TEST(DemoGame, TheRecollectionScreenReplaysAnUnlockedScene) {
+  SKIP_WITHOUT_DEMO();
+  Game game;
+  fs::copy(kDemoDir, game.Dir(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  PackScripts(game.Dir(), {{"main", "*kaisou\n"}}, "vg_data2.vlm");
+  std::string save0(10880, '\0');
+  save0[384] = 0x06;
+  WriteText(game.File("save0.dat"), save0);
+  RunResult r = game.Play(
+      DumpLine(game, 1000, "screen") + ShotLine(game, 1000, "screen") + At(1100, "click 35 157") +
+      At(1200, "click 167 531") + DumpLine(game, 6000, "scene") + At(6100, "wclick 28 10") +
+      At(6200, "wclick 40 74") + DumpLine(game, 6300, "back") + At(6400, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json screen = Dump(game, "screen");
+  EXPECT_EQ(screen["EngineMode"].Int(), 8);
+  ASSERT_EQ(screen["recollection"]["cells"].array.size(), 4u);
+  EXPECT_EQ(screen["recollection"]["cells"][3].Int(), 2);
+  // Tab 0 is lit, tab 1 is not.
+  const vellum::Picture shot = ReadScreenshot(game.File("screen.png"));
+  EXPECT_NE(shot.PixelAt(90, 40), shot.PixelAt(154, 40));
+  const Json scene = Dump(game, "scene");
+  EXPECT_EQ(scene["ReplayFlag"].Int(), 2);
+  EXPECT_EQ(scene["LoadedName"].string, "k_S01");
+  EXPECT_EQ(scene["background"].string, "A_STREET");
+  const Json back = Dump(game, "back");
+  EXPECT_EQ(back["EngineMode"].Int(), 8);
+  EXPECT_EQ(back["ReplayFlag"].Int(), 0);
+}
+
 // The root mean square of a clip's samples.
 double Loudness(const vellum::PcmClip& clip) {
   double sum = 0;

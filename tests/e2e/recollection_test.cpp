@@ -220,11 +220,11 @@ TEST(Recollection, SceneSkipAndEndReplayFromTheEndMenu) {
 // `exit` does nothing and play goes on there.
 TEST(Recollection, ReturningToTheTitleEndsTheReplay) {
   Game game(Story(kUnlockAll + kScreen));
-  RunResult r = game.Play(
-      At(1100, "click " + Cell(3)) + At(1200, "click " + std::string(kPlayScene)) +
-      DumpLine(game, 2000, "scene") + At(2100, kEndMenu) + At(2200, EndMenuRow(0)) +
-      At(2300, "move 330 205") + At(2400, "click 330 205") + DumpLine(game, 3500, "title") +
-      At(3600, "quit"));
+  RunResult r =
+      game.Play(At(1100, "click " + Cell(3)) + At(1200, "click " + std::string(kPlayScene)) +
+                DumpLine(game, 2000, "scene") + At(2100, kEndMenu) + At(2200, EndMenuRow(0)) +
+                At(2300, "move 330 205") + At(2400, "click 330 205") +
+                DumpLine(game, 3500, "title") + At(3600, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Json scene = Dump(game, "scene");
   EXPECT_EQ(scene["LoadedName"].string, "k_S01");

@@ -68,8 +68,10 @@ void WindowUi::PrepareRecordName(Overlay& overlay) {
 
 void WindowUi::RecordNameKey(Key key) {
   RecordName& dialog = engine_.SystemMenu().RecordName();
-  if (key == Key::Enter) dialog.Accept();
-  else if (key == Key::Escape) dialog.Cancel();
+  if (key == Key::Enter)
+    dialog.Accept();
+  else if (key == Key::Escape)
+    dialog.Cancel();
 }
 
 void WindowUi::DrawRecordName(const LayerFrame& frame) {

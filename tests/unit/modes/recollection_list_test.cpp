@@ -27,7 +27,8 @@ TEST(RecollectionList, LinesAreUpperCasedAndSplitIntoDisplayAndLabel) {
   const std::string script =
       Script({":miwa1", "*Hdr", "", "Opening,s01", "No label here", "Late, x", ":end", "after,z"});
   const RecollectionList list = ReadRecollectionList(Span(script));
-  const std::vector<std::string> display{":MIWA1", "*HDR", "OPENING", "NO LABEL HERE", "LATE", ":END"};
+  const std::vector<std::string> display{":MIWA1",        "*HDR", "OPENING",
+                                         "NO LABEL HERE", "LATE", ":END"};
   const std::vector<std::string> labels{"", "", "S01", "", " X", ":END"};
   EXPECT_EQ(list.display, display);
   EXPECT_EQ(list.labels, labels);
@@ -65,10 +66,9 @@ TEST(RecollectionList, LoadingAScriptUnlocksItsSceneAndTheHeaderBeforeIt) {
     const char* name;
     int scene, header;
   } cases[] = {
-      {"S01", 3, 2}, {"S02", 4, 2}, {"S04", 8, 7},
-      {"S03", 6, 2},    // the walk back crosses the section label
-      {"NONE", -1, -1}, {"", -1, -1},
-      {":END", -1, -1},  // the last entry's label is no scene
+      {"S01", 3, 2},    {"S02", 4, 2}, {"S04", 8, 7},
+      {"S03", 6, 2},                                      // the walk back crosses the section label
+      {"NONE", -1, -1}, {"", -1, -1},  {":END", -1, -1},  // the last entry's label is no scene
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,14 +84,14 @@ TEST(RecollectionList, LoadingAScriptUnlocksItsSceneAndTheHeaderBeforeIt) {
 TEST(RecollectionList, SceneListLeavesLockedScenesEmptyAndShownHeadersStartARow) {
   // Tab 1 (":KAORU1"): entries 3.. up to the next section.
   const RecollectionList list = ReadRecollectionList(Span(Script({
-      ":MIWA1", "X,S00", "Y,S99",           // 0..2
-      ":KAORU1",                            // 3
-      "A,S01", "B,S02",                     // 4, 5
-      "*LOCKED",                            // 6
-      "C,S03",                              // 7
-      "*SHOWN",                             // 8
-      "D,S04", "E,S05",                     // 9, 10
-      ":RUKA1", "F,S06",                    // 11, 12
+      ":MIWA1", "X,S00", "Y,S99",  // 0..2
+      ":KAORU1",                   // 3
+      "A,S01", "B,S02",            // 4, 5
+      "*LOCKED",                   // 6
+      "C,S03",                     // 7
+      "*SHOWN",                    // 8
+      "D,S04", "E,S05",            // 9, 10
+      ":RUKA1", "F,S06",           // 11, 12
   })));
   std::set<int> unlocked{4, 7, 8, 9, 10};
   const SceneListLayout layout =

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (list.display[size_t(n)].size() > vellum::kMaxRecollectionLineBytes) __builtin_trap();
     const vellum::RecollectionUnlock u =
         vellum::FindRecollectionUnlock(list, list.labels[size_t(n)]);
-    if (u.scene >= list.Size() - 1 || u.header >= u.scene || (u.header >= 0 && u.header < 1))
+    if (u.scene >= list.Size() - 1 || (u.scene < 0 && u.header >= 0) ||
+        (u.header >= 0 && (u.header < 1 || u.header >= u.scene)))
       __builtin_trap();
   }
   for (int tab = -1; tab <= vellum::kRecollectionTabs; ++tab) {

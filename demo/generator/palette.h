@@ -34,5 +34,7 @@ constexpr Colour kDirectorClothes = Rgb(96, 132, 96);
 // the screen as they are, without a mask.
 constexpr Colour kKeyGold = Rgb(236, 188, 64);
 constexpr Colour kDrawerInside = Rgb(92, 60, 40);
+// The recollection screen's lettering (its title, tab and button labels).
+constexpr Colour kRecollectionInk = Rgb(236, 230, 210);
 
 }  // namespace demo

@@ -27,6 +27,10 @@ std::vector<NamedPicture> DemoPictures() {
   add("sys_blVR2", S::Packed, DrawVoiceIcon(true));
   // The touch scene's hand cursor ("ICON 1").
   add("sys_cur25", S::Packed, DrawHandCursor());
+  // What recollection mode loads when it opens.
+  add("ss_kaiso", S::Packed, DrawRecollectionScreen(false));
+  add("ss_kaiso2", S::Packed, DrawRecollectionScreen(true));
+  add("ss_kaiso_p", S::Packed, DrawRecollectionPanel());
   // Backgrounds: flat-coloured ones packed, photographic ones as JPEG.
   add("A_TITLE", S::Jpeg, DrawTitleSky());
   add("A_STREET", S::Packed, DrawDuskStreet());

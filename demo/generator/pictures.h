@@ -167,6 +167,10 @@ Picture DrawOpenDrawer(bool withKey);    // pictures 1 and 2
 // colour on the left, mask on the right, kCursorSize square each.
 constexpr int kCursorSize = 32;
 Picture DrawHandCursor();
+// The recollection screen (ss_kaiso), the same with every control lit
+// (ss_kaiso2), and the spare slot panel (ss_kaiso_p, loaded, never shown).
+Picture DrawRecollectionScreen(bool lit);
+Picture DrawRecollectionPanel();
 
 // A character picture and its mask (same size).
 struct CharacterPicture {

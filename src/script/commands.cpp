@@ -289,7 +289,8 @@ int CommandSet::Run(Command command, std::string_view line) {
       run.WindowShown = ParseNumber(arg) != 0;
       return kCommandNext;
     case Command::Exit:
-      if (run.ReplayFlag != 0) engine_.CgViewer().EndReplay();
+      if (run.ReplayFlag == 2) engine_.Recollection().EndScene(false);
+      else if (run.ReplayFlag != 0) engine_.CgViewer().EndReplay();
       return kCommandStop;
     case Command::Obj:
       engine_.Objects().ObjectCommand(arg);

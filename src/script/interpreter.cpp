@@ -571,7 +571,8 @@ void Interpreter::EndOfScript() {
   }
   // At the outermost level only a replay ends; otherwise the interpreter
   // stays at the end and comes back here at every step.
-  if (run.ReplayFlag != 0) engine_.CgViewer().EndReplay();
+  if (run.ReplayFlag == 2) engine_.Recollection().EndScene(false);
+  else if (run.ReplayFlag != 0) engine_.CgViewer().EndReplay();
 }
 
 int Interpreter::NextLineStartingWith(int offset, uint8_t ch) const {

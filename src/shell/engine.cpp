@@ -157,6 +157,7 @@ void Engine::StartupRoutine() {
   // The marks kept across runs (a start that already failed writes nothing
   // into a folder that may not even be the game's).
   if (exitStatus_ == 0) systemData_->Load();
+  recollection_->LoadRecollectionList();
   backlog_->Clear();
   run_.StartupPending = true;
 }
@@ -665,6 +666,7 @@ std::string Engine::DumpState() {
   selectionTree_->WriteDump(json);
   mapMode_->WriteDump(json);
   touchGame_->WriteDump(json);
+  recollection_->WriteDump(json);
   WriteDumpSettings(json);
   json.Key("slots");
   json.BeginArray();

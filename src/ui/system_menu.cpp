@@ -16,10 +16,12 @@
 #include "text/message_window.h"
 #include "text/plain_text.h"
 #include "modes/cg_viewer.h"
+#include "modes/recollection.h"
 #include "persist/save_load_dialog.h"
 #include "ui/imgui/window_ui.h"
 #include "ui/name_entry.h"
 #include "ui/quick_buttons.h"
+#include "ui/record_name.h"
 #include "ui/settings_dialog.h"
 
 namespace vellum {
@@ -28,6 +30,7 @@ SystemMenu::SystemMenu(Engine& engine)
     : engine_(engine),
       settingsDialog_(std::make_unique<vellum::SettingsDialog>(engine)),
       nameEntry_(std::make_unique<vellum::NameEntry>(engine)),
+      recordName_(std::make_unique<vellum::RecordName>(engine)),
       layer_(std::make_unique<WindowUi>(engine)) {
   engine_.Platform().SetWindowLayer(layer_.get());
 }
@@ -105,15 +108,15 @@ void SystemMenu::ChoosePopupItem(PopupItem item) {
       engine_.CloseMainWindow();
       break;
     case PopupItem::SceneSkip:
-      // Skipping to the end of a replayed scene arrives with the
-      // recollection mode; the sounds stop already.
       sound.StopVoice();
       sound.StopLoopingEffect();
+      if (engine_.Run().ReplayFlag == 2) engine_.Recollection().EndScene(false);
       break;
     case PopupItem::EndReplay:
       sound.StopVoice();
       sound.StopLoopingEffect();
-      engine_.CgViewer().EndReplay();
+      if (engine_.Run().ReplayFlag == 2) engine_.Recollection().EndScene(true);
+      else engine_.CgViewer().EndReplay();
       break;
     case PopupItem::AutoPlay:
       StartAutoPlay();
@@ -480,6 +483,7 @@ void SystemMenu::WriteDump(JsonWriter& json) const {
   if (dialog.IsOpen()) json.String(dialog.SaveMode() ? "save" : "load");
   else if (settingsDialog_->IsOpen()) json.String("settings");
   else if (nameEntry_->IsOpen()) json.String("name");
+  else if (recordName_->IsOpen()) json.String("record");
   else json.String("");
 }
 

@@ -16,6 +16,7 @@ class Blender;
 class Engine;
 class JsonWriter;
 class NameEntry;
+class RecordName;
 class SettingsDialog;
 class WindowLayer;
 
@@ -105,6 +106,9 @@ class SystemMenu {
   const vellum::SettingsDialog& SettingsDialog() const { return *settingsDialog_; }
   vellum::NameEntry& NameEntry() { return *nameEntry_; }
   const vellum::NameEntry& NameEntry() const { return *nameEntry_; }
+  // The record slot naming dialog of the recollection screen.
+  vellum::RecordName& RecordName() { return *recordName_; }
+  const vellum::RecordName& RecordName() const { return *recordName_; }
 
   // Whether the pointer rests on "はい" of the open prompt.
   bool YesHighlighted() const { return yesHighlighted_; }
@@ -120,6 +124,7 @@ class SystemMenu {
   int popupX_ = 0, popupY_ = 0;
   std::unique_ptr<vellum::SettingsDialog> settingsDialog_;
   std::unique_ptr<vellum::NameEntry> nameEntry_;
+  std::unique_ptr<vellum::RecordName> recordName_;
   std::unique_ptr<WindowLayer> layer_;
   // The prompt as drawn and the picture it covers, both 800 × 88 at y 150;
   // empty while no prompt is up.

@@ -120,6 +120,10 @@ class ScriptChecker {
       return;
     }
     if (s.name == "VIEW") return;  // read through the `viewer` commands
+    if (s.name == "SYS_FLASHBAK") {
+      CheckRecollectionList(s);
+      return;
+    }
     for (size_t i = 0; i < s.lines.size(); ++i) {
       where_ =
           s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(s.lines[i]);
@@ -418,6 +422,24 @@ class ScriptChecker {
     }
   }
 
+  // The recollection list: every scene's label names the story script that
+  // unlocks it and, after "k_", the script that replays it.
+  void CheckRecollectionList(const Script& s) {
+    int scenes = 0;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+      where_ = s.name + " line " + std::to_string(i + 1) + ": " + vellum::Cp932ToUtf8Lossy(s.lines[i]);
+      const std::string& line = s.lines[i];
+      if (line.empty() || line[0] == ':' || line[0] == '*') continue;
+      const size_t comma = line.find(',');
+      ASSERT_NE(comma, std::string::npos) << where_ << ": no scene label";
+      const std::string label = Upper(line.substr(comma + 1));
+      EXPECT_TRUE(a_.FindScript(label).Found()) << where_ << ": no script " << label;
+      EXPECT_TRUE(a_.FindScript("K_" + label).Found()) << where_ << ": no script K_" << label;
+      ++scenes;
+    }
+    EXPECT_GT(scenes, 0) << s.name;
+  }
+
   // Inline tags that name pictures or voices.
   void CheckTextLine(const std::string& line) {
     for (size_t p = line.find('['); p != std::string::npos; p = line.find('[', p + 1)) {
@@ -455,6 +477,8 @@ TEST(DemoGame, HoldsEveryPictureTheEngineLoadsByNameAtItsSize) {
       {"sys_mcb", 1280, 128}, {"sys_mab", 512, 56}, {"sys_mpm5", 184, 44}, {"sys_mpb5", 184, 188},
       {"sys_mpc0", 20, 40}, {"sys_mpc3", 20, 40}, {"TreeMain", 1520, 572}, {"TreeA", 360, 40},
       {"TreeA'", 360, 40}, {"TreeB", 328, 40}, {"8TreeA", 620, 40}, {"8TreeB'", 576, 40},
+      // Loaded when recollection mode opens.
+      {"ss_kaiso", 800, 600}, {"ss_kaiso2", 800, 600}, {"ss_kaiso_p", 0, 0},
   };
   for (const Case& c : cases) {
     vellum::Picture p;
@@ -543,7 +567,7 @@ TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
   for (const Script& s : ReadScripts(a)) {
     // The click map's, the effects' and the rolls' data, not scenarios.
     if (s.name == "MAP" || s.name == "EFFECT" || s.name == "STAFFROLL" || s.name == "ENDROLL" ||
-        s.name == "VIEW" || s.name == "MAPCTRL" || s.name == "SELTREE")
+        s.name == "VIEW" || s.name == "MAPCTRL" || s.name == "SELTREE" || s.name == "SYS_FLASHBAK")
       continue;
     // A mark seen since the last page end or block start.
     bool marked = false;
@@ -567,6 +591,40 @@ TEST(DemoGame, EveryPageOpensWithAReadMarkOfItsOwn) {
     }
   }
   EXPECT_FALSE(marks.empty());
+}
+
+// `*kaisou` from any script opens the demo's recollection screen: with the
+// first chapter's marks in save0.dat (its header and scene, entries 1 and
+// 2) its scene is listed, plays, and 回想モード終了 (once the scene's opening
+// transitions are over) brings the screen back.
+TEST(DemoGame, TheRecollectionScreenReplaysAnUnlockedScene) {
+  SKIP_WITHOUT_DEMO();
+  Game game;
+  fs::copy(kDemoDir, game.Dir(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  PackScripts(game.Dir(), {{"main", "*kaisou\n"}}, "vg_data2.vlm");
+  std::string save0(10880, '\0');
+  save0[384] = 0x06;
+  WriteText(game.File("save0.dat"), save0);
+  RunResult r = game.Play(
+      DumpLine(game, 1000, "screen") + ShotLine(game, 1000, "screen") + At(1100, "click 35 157") +
+      At(1200, "click 167 531") + DumpLine(game, 6000, "scene") + At(6100, "wclick 28 10") +
+      At(6200, "wclick 40 74") + DumpLine(game, 6300, "back") + At(6400, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json screen = Dump(game, "screen");
+  EXPECT_EQ(screen["EngineMode"].Int(), 8);
+  ASSERT_EQ(screen["recollection"]["cells"].array.size(), 4u);
+  EXPECT_EQ(screen["recollection"]["cells"][3].Int(), 2);
+  // Tab 0 is lit, tab 1 is not.
+  const vellum::Picture shot = ReadScreenshot(game.File("screen.png"));
+  EXPECT_NE(shot.PixelAt(90, 40), shot.PixelAt(154, 40));
+  const Json scene = Dump(game, "scene");
+  EXPECT_EQ(scene["ReplayFlag"].Int(), 2);
+  EXPECT_EQ(scene["LoadedName"].string, "k_S01");
+  EXPECT_EQ(scene["background"].string, "A_STREET");
+  const Json back = Dump(game, "back");
+  EXPECT_EQ(back["EngineMode"].Int(), 8);
+  EXPECT_EQ(back["ReplayFlag"].Int(), 0);
 }
 
 // The root mean square of a clip's samples.

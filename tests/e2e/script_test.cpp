@@ -302,9 +302,11 @@ TEST(ScriptCommands, TourOfEveryCommand) {
   // The title card alone holds the script for 4.36 s; `load` and `save`
   // open the dialog, which Esc closes each time (`direct` holds 100 ms
   // before the second); Enter accepts the names `setname` asks for, once
-  // the shake before it has run.
-  RunResult r = game.Play("700 key Esc\n1200 key Esc\n2000 key Enter\n8000 dump " +
-                          game.File("d.json").string() + "\n8100 quit\n");
+  // the shake before it has run; the recollection screen of `kaisou` is
+  // left by its leave button.
+  RunResult r =
+      game.Play("700 key Esc\n1200 key Esc\n2000 key Enter\n7200 click 712 17\n8000 dump " +
+                game.File("d.json").string() + "\n8100 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   Json d = ReadDump(game.File("d.json"));
   EXPECT_EQ(V(d, 900), 0);  // jumped over

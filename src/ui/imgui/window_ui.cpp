@@ -10,6 +10,7 @@
 #include "shell/engine.h"
 #include "ui/imgui/overlay.h"
 #include "ui/name_entry.h"
+#include "ui/record_name.h"
 #include "ui/settings_dialog.h"
 #include "ui/system_menu.h"
 
@@ -80,7 +81,8 @@ bool WindowUi::PopupOpen() const { return engine_.SystemMenu().OpenPopup() != Po
 
 bool WindowUi::ModalOpen() const {
   const SystemMenu& menu = engine_.SystemMenu();
-  return engine_.SaveLoadDialog().IsOpen() || menu.SettingsDialog().IsOpen() || menu.NameEntry().IsOpen();
+  return engine_.SaveLoadDialog().IsOpen() || menu.SettingsDialog().IsOpen() ||
+         menu.NameEntry().IsOpen() || menu.RecordName().IsOpen();
 }
 
 void WindowUi::KeyDown(Key key) {
@@ -92,6 +94,7 @@ void WindowUi::KeyDown(Key key) {
   if (engine_.SaveLoadDialog().IsOpen()) SlotDialogKey(key);
   else if (menu.SettingsDialog().IsOpen() && key == Key::Escape) menu.SettingsDialog().RequestClose();
   else if (menu.NameEntry().IsOpen()) NameEntryKey(key);
+  else if (menu.RecordName().IsOpen()) RecordNameKey(key);
 }
 
 void WindowUi::TypeText(const std::string& utf8) {
@@ -115,6 +118,7 @@ void WindowUi::Prepare(Overlay& overlay) {
   if (engine_.SaveLoadDialog().IsOpen()) PrepareSlotDialog(overlay);
   if (menu.SettingsDialog().IsOpen()) PrepareSettingsDialog(overlay);
   if (menu.NameEntry().IsOpen()) PrepareNameEntry(overlay);
+  if (menu.RecordName().IsOpen()) PrepareRecordName(overlay);
 }
 
 void WindowUi::Draw(const LayerFrame& frame) {
@@ -130,6 +134,8 @@ void WindowUi::Draw(const LayerFrame& frame) {
   else settingsShown_ = false;
   if (menu.NameEntry().IsOpen()) DrawNameEntry(frame);
   else nameEntryShown_ = false;
+  if (menu.RecordName().IsOpen()) DrawRecordName(frame);
+  else recordNameShown_ = false;
 }
 
 void WindowUi::AfterFrame() {

@@ -41,6 +41,11 @@ class WindowUi : public WindowLayer {
   void NameEntryKey(Key key);
   // The name fields' UTF-8 texts, reloaded from the dialog unless edited.
   void SyncNameFields();
+  void DrawRecordName(const LayerFrame& frame);
+  void PrepareRecordName(Overlay& overlay);
+  void RecordNameKey(Key key);
+  // The record name box's UTF-8 text, reloaded from the dialog unless edited.
+  void SyncRecordBox();
   // The dialog's rows, details and comment box as ImGui shows them.
   void SyncCommentBox();
   // CP932 game text as UTF-8, remembered (the dialog shows the same texts
@@ -64,6 +69,12 @@ class WindowUi : public WindowLayer {
   // The next frame puts the keyboard in the surname field, its text selected.
   bool focusSurname_ = false;
   bool nameEntryShown_ = false;
+  // The record name box, as the comment box.
+  char recordBox_[128] = {};
+  std::string recordSource_;
+  bool recordBoxActive_ = false;
+  bool focusRecordBox_ = false;
+  bool recordNameShown_ = false;
   // The settings tab to select in the next frame (-1: leave it).
   int selectTab_ = -1;
   bool settingsShown_ = false;

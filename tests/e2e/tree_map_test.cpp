@@ -280,6 +280,20 @@ TEST(MapMode, JumpsIntoScriptsAndComesBackAtTheMarkedDepth) {
   EXPECT_EQ(V(end, 22), 1);
 }
 
+// A turn that lands on an arrival's "!" action leaves the map, and the
+// arrow that turned does nothing more (Left would open the page history).
+TEST(MapMode, TheKeyThatLeavesTheMapDoesNothingElse) {
+  std::string ctrl = kMapCtrl;
+  ctrl.insert(ctrl.find(":END"), ":P504\n0,9999,3,,!s_end,\n");
+  Game game(Scripts{{"main", "!V110=504\n!V111=0\n*map\n"}, {"mapctrl", ctrl}, {"s_end", "!V022=1\n"}});
+  AddMapPictures(game);
+  RunResult r = game.Play(At(1000, "key Left") + DumpLine(game, 2500, "d") + At(2600, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json d = Dump(game, "d");
+  EXPECT_EQ(V(d, 22), 1);
+  EXPECT_EQ(d["EngineMode"].Int(), 0);
+}
+
 TEST(MapMode, AKeyWhileAMoveRunsIsNotASecondMove) {
   Game game(Scripts{{"main", "!V110=503\n!V111=0\n*map\n"}, {"mapctrl", kMapCtrl}});
   AddMapPictures(game);

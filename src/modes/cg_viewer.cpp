@@ -454,12 +454,7 @@ void CgViewer::StartReplay(int slotNumber) {
   if (slot.names.empty()) return;
   const std::string script = slot.names[0];
   Interpreter& interpreter = engine_.Interpreter();
-  ReturnRecord record;
-  record.scriptName = interpreter.ScriptName;
-  record.readPos = interpreter.ReadPos;
-  record.callDepth = interpreter.CallDepth;
-  record.callNames = interpreter.CallNames;
-  record.callReturns = interpreter.CallReturns;
+  Interpreter::Place record = interpreter.Where();
   // A scene whose script is missing stays on the page.
   if (!interpreter.LoadScript(script, 1)) return;
   record_ = std::move(record);
@@ -486,14 +481,7 @@ void CgViewer::EndReplay() {
   Variables& vars = engine_.Vars();
   run.ReplayFlag = 0;
   engine_.ResetRunState();
-  interpreter.ScriptName = record_.scriptName;
-  interpreter.LoadScript(record_.scriptName, 1);
-  interpreter.JumpTo(record_.readPos);
-  interpreter.CallDepth = record_.callDepth;
-  interpreter.CallNames = record_.callNames;
-  // The scene's own calls wrote over the return offsets too; the script
-  // that opened the viewer gets its own back.
-  interpreter.CallReturns = record_.callReturns;
+  interpreter.ReturnTo(record_);
   run.WindowShown = false;
   engine_.MessageWindow().WindowStyle = 0;
   vars.SetS(150, 0);

@@ -13,6 +13,7 @@
 
 #include "graphics/picture.h"
 #include "modes/mode_input.h"
+#include "script/interpreter.h"
 #include "modes/view_script.h"
 
 namespace vellum {
@@ -59,14 +60,6 @@ class CgViewer : public ModeInput {
   struct Page {
     std::array<std::string, 3> gra;
     std::array<Slot, kViewSlots + 1> slots;
-  };
-  // What the interpreter was doing when a replay began.
-  struct ReturnRecord {
-    std::string scriptName;
-    int readPos = 0;
-    int callDepth = 0;
-    std::array<std::string, 9> callNames;
-    std::array<int32_t, 9> callReturns{};
   };
 
   void BuildPages(const ViewSection& section);
@@ -116,7 +109,8 @@ class CgViewer : public ModeInput {
   int idleTicks_ = 0;
   int trackPlaying_ = 0;
   int lastTrack_ = 1;
-  ReturnRecord record_;
+  // What the interpreter was doing when a replay began.
+  Interpreter::Place record_;
 };
 
 }  // namespace vellum

@@ -134,11 +134,7 @@ void Recollection::Enter() {
   tab_ = 0;
   slot_ = 0;
   const Interpreter& interpreter = engine_.Interpreter();
-  static_assert(std::tuple_size_v<decltype(return_.callNames)> == Interpreter::kMaxCallDepth);
-  return_.scriptName = interpreter.ScriptName;
-  return_.readPos = interpreter.ReadPos;
-  return_.callDepth = interpreter.CallDepth;
-  return_.callNames = interpreter.CallNames;
+  return_ = interpreter.Where();
   engine_.Run().EngineMode = 8;
   shown_ = true;
   hover_ = kHoverNone;
@@ -479,12 +475,7 @@ void Recollection::ReturnToScreen() {
   Interpreter& interpreter = engine_.Interpreter();
   run.ReplayFlag = 0;
   engine_.ResetRunState();
-  interpreter.ScriptName = return_.scriptName;
-  interpreter.LoadScript(return_.scriptName, 1);
-  interpreter.JumpTo(return_.readPos);
-  interpreter.CallDepth = return_.callDepth;
-  interpreter.ScriptName = return_.scriptName;
-  interpreter.CallNames = return_.callNames;
+  interpreter.ReturnTo(return_);
   run.WindowShown = false;
   run.EngineMode = 8;
   queue_.fill(0);

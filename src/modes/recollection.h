@@ -13,6 +13,7 @@
 
 #include "graphics/picture.h"
 #include "modes/mode_input.h"
+#include "script/interpreter.h"
 #include "modes/recollection_list.h"
 
 namespace vellum {
@@ -57,13 +58,6 @@ class Recollection : public ModeInput {
   void WriteDump(JsonWriter& json) const;
 
  private:
-  // The return record: where the script that ran `kaisou` stood.
-  struct ReturnRecord {
-    std::string scriptName;
-    int readPos = 0;
-    int callDepth = 0;
-    std::array<std::string, 9> callNames;
-  };
 
   bool Active() const;
   RecordSlot& Slot();
@@ -119,7 +113,8 @@ class Recollection : public ModeInput {
   SceneListLayout layout_;
   std::array<int, kRecordSlotPlaces> queue_{};
   int position_ = 0;
-  ReturnRecord return_;
+  // The return record: where the script that ran `kaisou` stood.
+  Interpreter::Place return_;
 };
 
 }  // namespace vellum

@@ -544,6 +544,15 @@ void Interpreter::RestoreLineBuffer(const std::array<uint8_t, kLineBufferSize>& 
 
 void Interpreter::JumpTo(int offset) { ReadPos = std::clamp(offset, 0, mainSize_); }
 
+void Interpreter::ReturnTo(const Place& place) {
+  ScriptName = place.scriptName;
+  LoadScript(place.scriptName, 1);
+  JumpTo(place.readPos);
+  CallDepth = place.callDepth;
+  CallNames = place.callNames;
+  CallReturns = place.callReturns;
+}
+
 void Interpreter::GotoLabel(std::string_view name) {
   const int offset = FindLabel(MainScript(), name);
   if (offset < 0) return;

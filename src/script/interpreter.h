@@ -103,6 +103,20 @@ class Interpreter {
   // "ScriptName", "LoadedName", "ReadPos", "CallDepth".
   void WriteDump(JsonWriter& json) const;
 
+  // Where the story stood, to come back to after a replayed scene: the
+  // script, the read position and the whole call stack.
+  struct Place {
+    std::string scriptName;
+    int readPos = 0;
+    int callDepth = 0;
+    std::array<std::string, kMaxCallDepth> callNames;
+    std::array<int32_t, kMaxCallDepth> callReturns{};
+  };
+  Place Where() const { return {ScriptName, ReadPos, CallDepth, CallNames, CallReturns}; }
+  // Loads the place's script again and puts back its position and its
+  // call stack (a scene's own calls wrote over the return offsets too).
+  void ReturnTo(const Place& place);
+
   // Name of the current main script as the call stack knows it (CP932).
   std::string ScriptName;
   // Name last loaded as the main script.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "ui/imgui/window_layer.h"
 
@@ -36,6 +38,23 @@ inline ImVec2 BeginDialogWindow(const LayerFrame& frame, const char* title, ImVe
 inline void EndDialogWindow(const LayerFrame& frame) {
   if (frame.stripFont) ImGui::PopFont();
   ImGui::End();
+}
+
+// An edit box's buffer set to a UTF-8 text, cut to fit with its zero.
+template <size_t N>
+void CopyInto(char (&box)[N], const std::string& utf8) {
+  const size_t n = std::min(utf8.size(), N - 1);
+  std::memcpy(box, utf8.data(), n);
+  box[n] = '\0';
+}
+
+// In an edit callback: the box shows `kept` (UTF-8) when the game kept
+// something other than what was typed.
+inline void ShowKept(ImGuiInputTextCallbackData* data, const std::string& typed,
+                     const std::string& kept) {
+  if (kept == typed) return;
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, kept.c_str());
 }
 
 }  // namespace vellum

@@ -30,12 +30,6 @@ void At(ImVec2 origin, float x, float y) {
   ImGui::SetCursorScreenPos(ImVec2(origin.x + x, origin.y + y));
 }
 
-void CopyInto(char (&field)[64], const std::string& utf8) {
-  const size_t n = std::min(utf8.size(), sizeof field - 1);
-  std::memcpy(field, utf8.data(), n);
-  field[n] = '\0';
-}
-
 // Every edit: the field's text as the game can hold it, cut to 8 bytes on
 // a character boundary. A character with no CP932 form is taken back out.
 struct FieldEdit {
@@ -53,11 +47,7 @@ int OnFieldEdit(ImGuiInputTextCallbackData* data) {
   if (edit->field == 0) edit->entry->SetSurname(kept);
   else edit->entry->SetGivenName(kept);
   *edit->source = edit->field == 0 ? edit->entry->Surname() : edit->entry->GivenName();
-  const std::string utf8 = Cp932ToUtf8Lossy(*edit->source);
-  if (utf8 != typed) {
-    data->DeleteChars(0, data->BufTextLen);
-    data->InsertChars(0, utf8.c_str());
-  }
+  ShowKept(data, typed, Cp932ToUtf8Lossy(*edit->source));
   return 0;
 }
 

@@ -39,11 +39,7 @@ int OnBoxEdit(ImGuiInputTextCallbackData* data) {
   const std::string typed(data->Buf, size_t(data->BufTextLen));
   if (std::optional<std::string> cp932 = Utf8ToCp932(typed)) edit->dialog->SetText(*cp932);
   *edit->source = edit->dialog->Text();
-  const std::string utf8 = Cp932ToUtf8Lossy(*edit->source);
-  if (utf8 != typed) {
-    data->DeleteChars(0, data->BufTextLen);
-    data->InsertChars(0, utf8.c_str());
-  }
+  ShowKept(data, typed, Cp932ToUtf8Lossy(*edit->source));
   return 0;
 }
 
@@ -54,10 +50,7 @@ void WindowUi::SyncRecordBox() {
   // Never under the player's fingers.
   if (dialog.Text() == recordSource_ || recordBoxActive_) return;
   recordSource_ = dialog.Text();
-  const std::string utf8 = Cp932ToUtf8Lossy(recordSource_);
-  const size_t n = std::min(utf8.size(), sizeof recordBox_ - 1);
-  std::memcpy(recordBox_, utf8.data(), n);
-  recordBox_[n] = '\0';
+  CopyInto(recordBox_, Cp932ToUtf8Lossy(recordSource_));
 }
 
 void WindowUi::PrepareRecordName(Overlay& overlay) {

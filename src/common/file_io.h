@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/bytes.h"
 
@@ -20,5 +21,24 @@ inline bool WriteFileAtomic(const std::filesystem::path& path, std::string_view 
   return WriteFileAtomic(
       path, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
+
+// The first failed write of a run, held until the player has been told.
+// Later failures are not held: they would only say the same again.
+class FirstWriteFailure {
+ public:
+  // True for the first failure only.
+  bool Note(const std::string& error) {
+    if (noted_) return false;
+    noted_ = true;
+    pending_ = error;
+    return true;
+  }
+  // The failure not yet told, once.
+  std::optional<std::string> Take() { return std::exchange(pending_, std::nullopt); }
+
+ private:
+  bool noted_ = false;
+  std::optional<std::string> pending_;
+};
 
 }  // namespace vellum

@@ -83,7 +83,7 @@ void SystemData::Load() {
   if (!std::filesystem::exists(RecollectionFile(), ec)) {
     std::string error;
     if (!WriteFileAtomic(RecollectionFile(), RecollectionFileOf(RecollectionSlots{}), &error))
-      std::fprintf(stderr, "vellum: %s\n", error.c_str());
+      WriteFailed(error);
   }
   if (auto bytes = ReadWholeFile(RecollectionFile())) {
     ReadRecollectionFile(*bytes, slots_);
@@ -111,7 +111,7 @@ bool SystemData::Sync() {
   std::string error;
   const bool same = onDisk && std::equal(onDisk->begin(), onDisk->end(), image.begin(), image.end());
   if (!same && !WriteFileAtomic(SystemFile(), ByteSpan(image.data(), image.size()), &error)) {
-    std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    WriteFailed(error);
     ok = false;
   }
   // Only the values that changed reach the settings file.
@@ -125,11 +125,16 @@ bool SystemData::Sync() {
     if (WriteFileAtomic(RecollectionFile(), recollection, &error)) {
       lastRecollectionFile_ = recollection;
     } else {
-      std::fprintf(stderr, "vellum: %s\n", error.c_str());
+      WriteFailed(error);
       ok = false;
     }
   }
   return ok;
+}
+
+void SystemData::WriteFailed(const std::string& error) {
+  std::fprintf(stderr, "vellum: %s\n", error.c_str());
+  writeFailure_.Note(error);
 }
 
 bool SystemData::CheckDamage() {

@@ -9,9 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "common/bytes.h"
+#include "common/file_io.h"
 
 namespace vellum {
 
@@ -66,6 +69,11 @@ class SystemData {
   // begins afresh; true, and the program must end.
   bool CheckDamage();
 
+  // The first write that failed this run (save0.dat or kaiso.dat), for the
+  // player to be told once. Memory keeps every mark, so the next write that
+  // succeeds stores them all.
+  std::optional<std::string> TakeWriteFailure() { return writeFailure_.Take(); }
+
   RecollectionSlots& Slots() { return slots_; }
   std::filesystem::path SystemFile() const;
   std::filesystem::path RecollectionFile() const;
@@ -78,6 +86,9 @@ class SystemData {
   SystemImage lastImage_{};
   // kaiso.dat as last written, so that an unchanged file is not rewritten.
   Bytes lastRecollectionFile_;
+  FirstWriteFailure writeFailure_;
+
+  void WriteFailed(const std::string& error);
 };
 
 }  // namespace vellum

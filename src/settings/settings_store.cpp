@@ -248,11 +248,9 @@ bool SettingsStore::Save() {
   std::string error;
   if (WriteFileAtomic(path_, Serialise(), &error)) return true;
   // Said once: a settings file that cannot be written stays so for the run.
-  if (!writeFailureSaid_) {
+  if (writeFailure_.Note(error))
     std::fprintf(stderr, "vellum: %s: the settings could not be written: %s\n", path_.c_str(),
                  error.c_str());
-    writeFailureSaid_ = true;
-  }
   return false;
 }
 

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/file_io.h"
 
 namespace vellum {
 
@@ -37,6 +40,8 @@ class SettingsStore {
   // Writes change the file at once; a failed write is ignored (false).
   bool WriteInt(std::string_view name, int value);
   bool WriteStr(std::string_view name, std::string_view cp932Value);
+  // The first write that failed this run, for the player to be told once.
+  std::optional<std::string> TakeWriteFailure() { return writeFailure_.Take(); }
 
  private:
   struct Line {
@@ -53,7 +58,7 @@ class SettingsStore {
   // The file exists but could not be read: writing would replace the
   // player's settings with the few values written since, so writes fail.
   bool unreadable_ = false;
-  bool writeFailureSaid_ = false;
+  FirstWriteFailure writeFailure_;
 };
 
 }  // namespace vellum

@@ -291,6 +291,7 @@ void Engine::IdlePass() {
   run_.IdlePasses += 1;
   const uint64_t t0 = platform_.NowMs();
   if (run_.ClickGuard > 0) run_.ClickGuard -= 1;
+  if (!run_.QuitRequested) TellWriteFailures();
 
   bool scenario = !run_.BacklogOpen && run_.SystemMenuOpen == 0 && run_.EngineMode == 0;
   if (scenario) {
@@ -323,6 +324,15 @@ void Engine::IdlePass() {
   if (!run_.BacklogOpen && run_.SystemMenuOpen == 0 && run_.EngineMode == 6) cgViewer_->IdleTick();
   objects_->IdleAnimationStep(run_.IdlePasses);
   platform_.SleepUntil(t0 + kIdlePeriodMs);
+}
+
+void Engine::TellWriteFailures() {
+  // A full disk or a folder that cannot be written: said once per file
+  // kind, at a quiet moment rather than inside whatever wrote.
+  if (auto error = systemData_->TakeWriteFailure())
+    ShowMessage(options_.title, "セーブデータを書き込めませんでした。\n" + *error, MessageBoxKind::Error);
+  if (auto error = store_.TakeWriteFailure())
+    ShowMessage(options_.title, "設定を書き込めませんでした。\n" + *error, MessageBoxKind::Error);
 }
 
 void Engine::TimerTick() {

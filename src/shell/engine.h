@@ -189,6 +189,7 @@ class Engine : public PlatformHandler {
   bool OpenArchives();
   std::filesystem::path ScriptArchivePath() const;
   void OpeningStep();
+  void TellWriteFailures();
   void ApplyStartValues();
   void InitGlyphRenderer();
   void WriteDumpRunState(class JsonWriter& json);

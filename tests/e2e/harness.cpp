@@ -159,13 +159,18 @@ Game::Game(const std::map<std::string, std::string>& scripts) {
   WriteText(Config(), "[FARSTEAD]\n");
 }
 
-RunResult Game::Play(const std::string& input, const std::vector<std::string>& extra) {
+RunResult Game::Play(const std::string& input, const std::vector<std::string>& extra,
+                     const std::vector<std::string>& wrapper) {
   fs::path inputPath = dir_ / "input.txt";
   WriteText(inputPath, input);
   std::vector<std::string> args{"--headless", "--game-dir", Dir().string(), "--config",
                                 Config().string(), "--input", inputPath.string(), "--seed", "1"};
   args.insert(args.end(), extra.begin(), extra.end());
-  return RunVellum(args);
+  if (wrapper.empty()) return RunVellum(args);
+  std::vector<std::string> wrapped(wrapper.begin() + 1, wrapper.end());
+  wrapped.push_back(VELLUM_BIN);
+  wrapped.insert(wrapped.end(), args.begin(), args.end());
+  return Run(wrapper.front(), wrapped);
 }
 
 void Game::AddPictures(const std::map<std::string, vellum::Picture>& pictures,

@@ -83,7 +83,9 @@ class Game {
   // Appends lines to the settings file.
   void AddSettings(const std::string& lines);
   // Runs headless with the input script text; extra arguments are appended.
-  RunResult Play(const std::string& input, const std::vector<std::string>& extra = {});
+  // A wrapper command, when given, runs the player (its arguments follow).
+  RunResult Play(const std::string& input, const std::vector<std::string>& extra = {},
+                 const std::vector<std::string>& wrapper = {});
 
  private:
   TempDir dir_;

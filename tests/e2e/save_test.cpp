@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <map>
@@ -241,6 +242,79 @@ TEST(SaveSlots, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
   for (const auto& entry : fs::directory_iterator(Slot(game, 99).parent_path()))
     EXPECT_EQ(entry.path().filename(), "save99.dat");
   ExpectWholeFiles(game);
+}
+
+// Every file under a folder, by name relative to it, with its bytes.
+std::map<std::string, std::string> FilesUnder(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = ReadText(entry.path());
+  return files;
+}
+
+// Plays with `folder` read-only: by its mode for an ordinary user, by a
+// read-only bind mount in a mount namespace of its own for root, whom modes
+// do not stop. Nullopt when this machine allows neither.
+std::optional<RunResult> PlayWithReadOnlyFolder(Game& game, const fs::path& folder,
+                                                const std::string& input) {
+  const std::vector<std::string> extra{"--save-dir", folder.string()};
+  if (geteuid() != 0) {
+    std::vector<fs::path> dirs{folder};
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_directory()) dirs.push_back(entry.path());
+    for (const auto& d : dirs) fs::permissions(d, fs::perms::owner_write, fs::perm_options::remove);
+    RunResult result = game.Play(input, extra);
+    for (const auto& d : dirs) fs::permissions(d, fs::perms::owner_write, fs::perm_options::add);
+    return result;
+  }
+  const std::string unshare = FindProgram("unshare");
+  if (unshare.empty()) return std::nullopt;
+  const std::string mountReadOnly =
+      "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\"";
+  // The probe: the mount can be made, and then nothing can be written.
+  RunResult probe = Run(unshare, {"-m", "sh", "-c", mountReadOnly + " && ! touch \"$0/probe\" 2>/dev/null",
+                                  folder.string()});
+  if (probe.exitCode != 0) return std::nullopt;
+  return game.Play(input, extra, {unshare, "-m", "sh", "-c", mountReadOnly + " && exec \"$@\"", folder.string()});
+}
+
+// A save folder that cannot be written: the player is told, the game plays
+// on, and whatever the folder held is left exactly as it was.
+TEST(SaveSlots, AReadOnlySaveFolderSaysSoAndLosesNothing) {
+  struct Case {
+    const char* name;
+    bool filesBefore;  // a writable run saved first
+  };
+  for (const Case& c : {Case{"fresh folder", false}, Case{"folder with saves", true}}) {
+    SCOPED_TRACE(c.name);
+    Game game(kTwoPages);
+    const fs::path folder = game.Dir() / "saves";
+    fs::create_directories(folder);
+    if (c.filesBefore) {
+      RunResult first = game.Play("1600 key Q\n2500 quit\n", {"--save-dir", folder.string()});
+      ASSERT_EQ(first.exitCode, 0) << first.err;
+      ASSERT_TRUE(fs::exists(folder / "save" / "save99.dat"));
+    }
+    const auto before = FilesUnder(folder);
+    // Answers for the boxes that come: the start's (a fresh folder gets
+    // kaiso.dat written at once) and the quick save's.
+    std::optional<RunResult> run = PlayWithReadOnlyFolder(
+        game, folder, "500 answer ok\n1600 key Q\n2000 answer ok\n2500 answer ok\n3000 quit\n");
+    if (!run) GTEST_SKIP() << "no way to make a read-only folder here";
+    ASSERT_EQ(run->exitCode, 0) << run->err;
+    EXPECT_NE(run->err.find("セーブできませんでした。"), std::string::npos) << run->err;
+    const bool toldAtStart = run->err.find("セーブデータを書き込めませんでした。") != std::string::npos;
+    EXPECT_EQ(toldAtStart, !c.filesBefore) << run->err;
+    EXPECT_EQ(FilesUnder(folder), before);
+
+    // Writable again, the next run saves as ever and says nothing more.
+    RunResult after = game.Play("1600 key Q\n2500 quit\n", {"--save-dir", folder.string()});
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(after.err.find("できませんでした"), std::string::npos) << after.err;
+    std::optional<vellum::SlotContents> slot = ReadSlot(folder / "save" / "save99.dat");
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->v[1], 5);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "common/file_io.h"
 #include "common/text_encoding.h"
@@ -172,6 +174,13 @@ TEST_F(SettingsFile, AFailedWriteReportsFalse) {
             std::string::npos)
       << said;
   EXPECT_EQ(said.find("written", said.find("written") + 1), std::string::npos) << said;
+  // The player is told once too: the first failure is handed out once.
+  std::optional<std::string> told = nowhere.TakeWriteFailure();
+  ASSERT_TRUE(told);
+  EXPECT_NE(told->find("/proc/vellum-settings-test.ini"), std::string::npos) << *told;
+  EXPECT_FALSE(nowhere.TakeWriteFailure());
+  EXPECT_FALSE(nowhere.WriteInt("Clear", 3));
+  EXPECT_FALSE(nowhere.TakeWriteFailure());
 }
 
 // Sets an environment variable for one scope and puts back what was there.

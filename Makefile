@@ -30,11 +30,12 @@ fuzz: deps build/fuzz/CMakeCache.txt
 	$(CMAKE_BUILD) fuzz -j $(JOBS)
 	./scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-# Each fuzz target for FUZZ_SECONDS (default ten minutes), the corpora it
-# grows minimised into fuzz/corpus/.
+# Each fuzz target for FUZZ_SECONDS of CPU time (default ten minutes),
+# FUZZ_JOBS of them at once; the corpora they grow go minimised into
+# fuzz/corpus/.
 fuzz-long: deps build/fuzz/CMakeCache.txt
 	$(CMAKE_BUILD) fuzz -j $(JOBS)
-	./scripts/run-fuzzers.sh build/fuzz $(or $(FUZZ_SECONDS),600) --keep-corpus $(FUZZ_TARGETS)
+	FUZZ_JOBS=$(or $(FUZZ_JOBS),1) ./scripts/run-fuzzers.sh build/fuzz $(or $(FUZZ_SECONDS),600) --keep-corpus $(FUZZ_TARGETS)
 
 # An hour of random play on the demo (MONKEY_MINUTES, MONKEY_SEED).
 monkey: build-release

@@ -115,22 +115,19 @@ fi
 failed=0
 outs=$(mktemp -d)
 running=0
-for t in "${targets[@]}"; do
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || failed=1
-    running=$((running - 1))
-    cat "$outs"/*.done 2>/dev/null || true
-    rm -f "$outs"/*.done
-  fi
-  name=$(basename "$t")
-  ( run_one "$t" >"$outs/$name.out" 2>&1; s=$?; mv "$outs/$name.out" "$outs/$name.done"; exit $s ) &
-  running=$((running + 1))
-done
-while [ "$running" -gt 0 ]; do
+# Waits for one target to end and prints what it said.
+reap() {
   wait -n || failed=1
   running=$((running - 1))
   cat "$outs"/*.done 2>/dev/null || true
   rm -f "$outs"/*.done
+}
+for t in "${targets[@]}"; do
+  [ "$running" -lt "$jobs" ] || reap
+  name=$(basename "$t")
+  ( run_one "$t" >"$outs/$name.out" 2>&1; s=$?; mv "$outs/$name.out" "$outs/$name.done"; exit $s ) &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do reap; done
 rm -rf "$outs"
 exit "$failed"

@@ -13,8 +13,8 @@
 
 #include "graphics/picture.h"
 #include "modes/mode_input.h"
-#include "script/interpreter.h"
 #include "modes/view_script.h"
+#include "script/interpreter.h"
 
 namespace vellum {
 

@@ -13,8 +13,8 @@
 
 #include "graphics/picture.h"
 #include "modes/mode_input.h"
-#include "script/interpreter.h"
 #include "modes/recollection_list.h"
+#include "script/interpreter.h"
 
 namespace vellum {
 
@@ -58,7 +58,6 @@ class Recollection : public ModeInput {
   void WriteDump(JsonWriter& json) const;
 
  private:
-
   bool Active() const;
   RecordSlot& Slot();
   std::array<uint8_t, kRecordNameField>& SlotNameField();

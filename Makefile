@@ -3,37 +3,49 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build --preset
 
-.PHONY: run test deps build-release build-asan fuzz fuzz-long monkey bench clean
+.PHONY: run test deps test-deps build-release build-asan fuzz fuzz-long monkey bench clean
 
+# What building and playing need; what only the tests need comes with them.
 deps:
 	./scripts/install-deps.sh
+
+test-deps:
+	./scripts/install-deps.sh --test
+
+# The player as it is played: the program, the archive tool and the demo
+# game, no test of any kind.
+RELEASE_TARGETS = vellum vlmtool demo_game
 
 build/release/CMakeCache.txt: | deps
 	cmake --preset release -DVELLUM_DEMO_OUT=$(CURDIR)/build/demo
 
 build-release: deps build/release/CMakeCache.txt
-	$(CMAKE_BUILD) release -j $(JOBS)
+	$(CMAKE_BUILD) release -j $(JOBS) --target $(RELEASE_TARGETS)
+
+# The demo's saves and read marks live with the player's other data, not
+# in the build tree that `make clean` deletes.
+DEMO_SAVES ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/vellum/demo
 
 run: build-release
-	./build/release/vellum --game-dir build/demo $(ARGS)
+	./build/release/vellum --game-dir build/demo --save-dir "$(DEMO_SAVES)" $(ARGS)
 
-build/asan/CMakeCache.txt: | deps
+build/asan/CMakeCache.txt: | test-deps
 	cmake --preset asan
 
-build-asan: deps build/asan/CMakeCache.txt
+build-asan: test-deps build/asan/CMakeCache.txt
 	$(CMAKE_BUILD) asan -j $(JOBS)
 
-build/fuzz/CMakeCache.txt: | deps
+build/fuzz/CMakeCache.txt: | test-deps
 	cmake --preset fuzz
 
-fuzz: deps build/fuzz/CMakeCache.txt
+fuzz: test-deps build/fuzz/CMakeCache.txt
 	$(CMAKE_BUILD) fuzz -j $(JOBS)
 	./scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 # Each fuzz target for FUZZ_SECONDS of CPU time (default ten minutes),
 # FUZZ_JOBS of them at once; the corpora they grow go minimised into
 # fuzz/corpus/.
-fuzz-long: deps build/fuzz/CMakeCache.txt
+fuzz-long: test-deps build/fuzz/CMakeCache.txt
 	$(CMAKE_BUILD) fuzz -j $(JOBS)
 	FUZZ_JOBS=$(or $(FUZZ_JOBS),1) ./scripts/run-fuzzers.sh build/fuzz $(or $(FUZZ_SECONDS),600) --keep-corpus $(FUZZ_TARGETS)
 
@@ -47,10 +59,10 @@ test: build-asan
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(or $(FUZZ_SECONDS),5)
 
-build/bench/CMakeCache.txt: | deps
+build/bench/CMakeCache.txt: | test-deps
 	cmake --preset bench
 
-bench: deps build/bench/CMakeCache.txt
+bench: test-deps build/bench/CMakeCache.txt
 	$(CMAKE_BUILD) bench -j $(JOBS)
 	@if [ -x build/bench/bench/vellum_bench ]; then ./build/bench/bench/vellum_bench; else echo "no benchmarks yet"; fi
 	python3 scripts/memory-playthrough.py build/bench

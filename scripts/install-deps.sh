@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the demo need.
-# Does nothing when they are all present, so `make` can call it every time.
+# Installs the Debian packages the player needs: to build it, to build the
+# demo game and to play. With --test, also what only the tests, the fuzz
+# targets and the benchmarks need. Does nothing when they are all present,
+# so `make` can call it every time.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ninja-build
-  clang libclang-rt-dev
+  build-essential cmake pkg-config
   libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libpng-dev zlib1g-dev
-  libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
   libgsm1-dev libmpg123-dev
   libimgui-dev
+)
+test_packages=(
+  clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  fonts-dejavu-core
   xvfb xauth xdotool python3-xlib
   sox lame sound-theme-freedesktop
 )
+
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,8 @@
 // vellum: plays the game in a folder, in a window or headless.
+#include <unistd.h>
+
+#include <SDL.h>
+
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -22,14 +26,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vellum [--game-dir DIR | DIR] [--config FILE] [--save-dir DIR] [--title TEXT]\n"
-    "              [--window-scale N] [--mute] [--verbose] [--trace FILE]\n"
+    "usage: vellum [--game-dir DIR | DIR | --demo] [--config FILE] [--save-dir DIR]\n"
+    "              [--title TEXT] [--window-scale N] [--mute] [--verbose] [--trace FILE]\n"
     "       vellum --headless [--game-dir DIR] [--config FILE] [--save-dir DIR]\n"
     "              [--input FILE] [--seed N] [--max-ms N] [--audio-out FILE.wav] [--mute]\n"
     "              [--trace FILE] [--monkey SEED [--monkey-report FILE]]\n"
     "       vellum --lint [--game-dir DIR | DIR]\n"
     "       vellum --version | --help\n"
-    "The game folder is DIR (default: the current folder). See vellum(6).\n"
+    "The game folder is DIR (default: the current folder); --demo plays the\n"
+    "demo game installed with the player (package vellum-demo). See vellum(6).\n"
     "--trace FILE writes every script line run and every command's result (-: stderr)\n"
     "--lint checks every script of the game and prints one line per finding\n"
     "--monkey SEED plays at random (never agreeing to quit) for --max-ms (default\n"
@@ -50,11 +55,69 @@ struct CommandLine {
   std::string tracePath;
   std::optional<uint32_t> monkeySeed;
   std::string monkeyReport;
+  bool gameDirGiven = false;
+  bool demo = false;
+  std::string error;  // why the command line was refused
 };
 
-int BadArguments(const std::string& message) {
+// Started from a desktop entry there is no terminal to read stderr: a
+// start that cannot go on also says why in a window of the system's.
+void TellTheDesktop(const CommandLine& cl, const std::string& message) {
+  if (cl.headless || cl.lint || isatty(STDERR_FILENO)) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vellum", message.c_str(), nullptr);
+}
+
+int BadArguments(CommandLine& cl, const std::string& message) {
   std::fprintf(stderr, "vellum: %s\n%s", message.c_str(), kUsage);
+  cl.error = message;
   return 2;
+}
+
+// The demo game installed beside the player: share/vellum/demo under the
+// prefix the program runs from (empty when it is not installed).
+std::filesystem::path InstalledDemo() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path demo = exe.parent_path().parent_path() / "share" / "vellum" / "demo";
+  return std::filesystem::exists(demo / "vg_data.vlm", ec) ? demo : std::filesystem::path();
+}
+
+bool HoldsAGame(const std::filesystem::path& dir) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "vg_data.vlm") return true;
+  }
+  return false;
+}
+
+// `vellum` alone, in a folder without a game: the installed demo is offered
+// rather than an error about missing data. Returns false when the player
+// declines.
+bool OfferTheDemo(CommandLine& cl) {
+  if (cl.gameDirGiven || cl.headless || HoldsAGame(cl.engine.gameDir)) return true;
+  const std::filesystem::path demo = InstalledDemo();
+  if (demo.empty()) return true;
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "デモを遊ぶ"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "終了"},
+  };
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Vellum",
+                               "このフォルダにはゲームがありません。\n"
+                               "プレイヤーに付いているデモゲームを遊びますか？",
+                               2, buttons, nullptr};
+  int chosen = -1;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    // No way to ask (no display yet): say what is there instead.
+    std::fprintf(stderr, "vellum: no game in %s; `vellum --demo` plays the demo game\n",
+                 std::filesystem::absolute(cl.engine.gameDir).c_str());
+    return true;
+  }
+  if (chosen != 1) return false;
+  cl.engine.gameDir = demo;
+  return true;
 }
 
 template <typename T>
@@ -67,7 +130,7 @@ bool ParseNumber(const char* s, T& out) {
 // Returns 0 when the command line is good, else the exit status.
 int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
   helpOnly = false;
-  bool gameDirGiven = false;
+  bool& gameDirGiven = cl.gameDirGiven;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](const char*& out) -> bool {
@@ -90,15 +153,17 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
       cl.mute = true;
     } else if (arg == "--lint") {
       cl.lint = true;
+    } else if (arg == "--demo") {
+      cl.demo = true;
     } else if (arg == "--trace") {
-      if (!value(v)) return BadArguments(arg + " needs a value");
+      if (!value(v)) return BadArguments(cl, arg + " needs a value");
       cl.tracePath = v;
     } else if (arg == "--verbose") {
       cl.engine.verbose = true;
     } else if (arg == "--game-dir" || arg == "--config" || arg == "--save-dir" || arg == "--title" ||
                arg == "--input" || arg == "--audio-out" || arg == "--seed" || arg == "--max-ms" ||
                arg == "--window-scale" || arg == "--monkey" || arg == "--monkey-report") {
-      if (!value(v)) return BadArguments(arg + " needs a value");
+      if (!value(v)) return BadArguments(cl, arg + " needs a value");
       if (arg == "--game-dir") {
         cl.engine.gameDir = v;
         gameDirGiven = true;
@@ -110,27 +175,34 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
       else if (arg == "--audio-out") cl.audioOut = v;
       else if (arg == "--seed") {
         uint32_t seed;
-        if (!ParseNumber(v, seed)) return BadArguments("--seed takes a number from 0 to 4294967295");
+        if (!ParseNumber(v, seed)) return BadArguments(cl, "--seed takes a number from 0 to 4294967295");
         cl.engine.seed = seed;
       } else if (arg == "--max-ms") {
-        if (!ParseNumber(v, cl.maxMs) || cl.maxMs == 0) return BadArguments("--max-ms takes a positive number");
+        if (!ParseNumber(v, cl.maxMs) || cl.maxMs == 0) return BadArguments(cl, "--max-ms takes a positive number");
       } else if (arg == "--monkey") {
         uint32_t seed;
-        if (!ParseNumber(v, seed)) return BadArguments("--monkey takes a number from 0 to 4294967295");
+        if (!ParseNumber(v, seed)) return BadArguments(cl, "--monkey takes a number from 0 to 4294967295");
         cl.monkeySeed = seed;
       } else if (arg == "--monkey-report") {
         cl.monkeyReport = v;
       } else if (arg == "--window-scale") {
         if (!ParseNumber(v, cl.windowScale) || cl.windowScale < 1 || cl.windowScale > 8)
-          return BadArguments("--window-scale takes a number from 1 to 8");
+          return BadArguments(cl, "--window-scale takes a number from 1 to 8");
       }
     } else if (!arg.empty() && arg[0] != '-' && !gameDirGiven) {
       // A folder opened with the player (from a file manager, say).
       cl.engine.gameDir = arg;
       gameDirGiven = true;
     } else {
-      return BadArguments("unknown argument '" + arg + "'");
+      return BadArguments(cl, "unknown argument '" + arg + "'");
     }
+  }
+  if (cl.demo) {
+    if (gameDirGiven) return BadArguments(cl, "--demo plays the demo game: give no game folder with it");
+    cl.engine.gameDir = InstalledDemo();
+    if (cl.engine.gameDir.empty())
+      return BadArguments(cl, "the demo game is not installed (package vellum-demo)");
+    gameDirGiven = true;
   }
   if (cl.lint) {
     // The lint reports an unreadable game folder itself (status 2).
@@ -138,11 +210,11 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
   }
   if (!cl.headless && (!cl.inputPath.empty() || !cl.audioOut.empty() || cl.maxMs != 0 ||
                        cl.monkeySeed || !cl.monkeyReport.empty()))
-    return BadArguments("--input, --max-ms, --audio-out and --monkey need --headless");
-  if (!cl.monkeyReport.empty() && !cl.monkeySeed) return BadArguments("--monkey-report needs --monkey");
+    return BadArguments(cl, "--input, --max-ms, --audio-out and --monkey need --headless");
+  if (!cl.monkeyReport.empty() && !cl.monkeySeed) return BadArguments(cl, "--monkey-report needs --monkey");
   std::error_code ec;
   if (!std::filesystem::is_directory(cl.engine.gameDir, ec))
-    return BadArguments("game folder '" + cl.engine.gameDir.string() + "' does not exist");
+    return BadArguments(cl, "game folder '" + cl.engine.gameDir.string() + "' does not exist");
   return 0;
 }
 
@@ -151,7 +223,10 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
 int main(int argc, char** argv) {
   CommandLine cl;
   bool helpOnly = false;
-  if (int status = Parse(argc, argv, cl, helpOnly); status != 0 || helpOnly) return status;
+  if (int status = Parse(argc, argv, cl, helpOnly); status != 0 || helpOnly) {
+    if (status != 0) TellTheDesktop(cl, cl.error);
+    return status;
+  }
 
   if (cl.lint) {
     const vellum::LintReport report = vellum::LintGame(cl.engine.gameDir);
@@ -164,12 +239,16 @@ int main(int argc, char** argv) {
     return report.findings.empty() ? 0 : 1;
   }
 
-  // Opened before the engine, closed (and renamed into place) after it.
+  // Opened before the engine, closed after it.
   std::unique_ptr<vellum::ScriptTrace> trace;
   if (!cl.tracePath.empty()) {
     std::string error;
     trace = vellum::ScriptTrace::Open(cl.tracePath, &error);
-    if (!trace) return BadArguments("cannot write the trace: " + error);
+    if (!trace) {
+      const int status = BadArguments(cl, "cannot write the trace: " + error);
+      TellTheDesktop(cl, cl.error);
+      return status;
+    }
   }
 
   vellum::HeadlessOptions headless;
@@ -177,7 +256,7 @@ int main(int argc, char** argv) {
     if (!cl.inputPath.empty()) {
       std::string error;
       auto text = vellum::ReadWholeFile(cl.inputPath, &error);
-      if (!text) return BadArguments("cannot read the input file: " + error);
+      if (!text) return BadArguments(cl, "cannot read the input file: " + error);
       auto script = vellum::ParseInputScript(
           std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), &error);
       if (!script) {
@@ -194,6 +273,12 @@ int main(int argc, char** argv) {
     headless.mute = cl.mute;
   }
 
+  if (!OfferTheDemo(cl)) {
+    std::fprintf(stderr, "vellum: no game in %s\n",
+                 std::filesystem::absolute(cl.engine.gameDir).c_str());
+    return vellum::Engine::kExitCannotStart;
+  }
+
   // Ctrl-C, SIGTERM and SIGHUP close the game at once, saving as a close does.
   vellum::InstallTerminationHandlers();
   // A file-size limit fails the write that meets it, as a full disk does,
@@ -204,6 +289,7 @@ int main(int argc, char** argv) {
   vellum::InstanceLock lock;
   if (!lock.Acquire(cl.engine.gameDir)) {
     std::fprintf(stderr, "vellum: this game is already running\n");
+    TellTheDesktop(cl, "This game is already running.");
     return 1;
   }
 
@@ -229,6 +315,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!platform.Open(title, &error)) {
     std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    TellTheDesktop(cl, error);
     return vellum::Engine::kExitCannotStart;
   }
   vellum::Engine engine(platform, cl.engine);

@@ -1,7 +1,5 @@
 #include "script/script_trace.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -19,40 +17,35 @@ std::string Prefix(uint64_t timeMs, std::string_view script, int offset) {
 std::unique_ptr<ScriptTrace> ScriptTrace::Open(const std::filesystem::path& path,
                                                std::string* error) {
   if (path == "-") return std::make_unique<ScriptTrace>(stderr);
-  std::filesystem::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid());
-  std::FILE* stream = std::fopen(temp.c_str(), "w");
+  std::FILE* stream = std::fopen(path.c_str(), "w");
   if (!stream) {
     if (error) *error = path.string() + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<ScriptTrace>(new ScriptTrace(stream, path, temp));
+  return std::unique_ptr<ScriptTrace>(new ScriptTrace(stream, path));
 }
 
 ScriptTrace::ScriptTrace(std::FILE* stream) : stream_(stream) {}
 
-ScriptTrace::ScriptTrace(std::FILE* stream, std::filesystem::path finalPath,
-                         std::filesystem::path tempPath)
-    : stream_(stream),
-      owned_(true),
-      finalPath_(std::move(finalPath)),
-      tempPath_(std::move(tempPath)) {}
+ScriptTrace::ScriptTrace(std::FILE* stream, std::filesystem::path path)
+    : stream_(stream), owned_(true), path_(std::move(path)) {}
 
 ScriptTrace::~ScriptTrace() {
   if (!owned_) {
     std::fflush(stream_);
     return;
   }
-  const bool written = std::fflush(stream_) == 0 && ::fsync(fileno(stream_)) == 0;
-  const bool closed = std::fclose(stream_) == 0;
-  if (written && closed && std::rename(tempPath_.c_str(), finalPath_.c_str()) == 0) return;
-  std::fprintf(stderr, "vellum: the trace could not be written to %s; what was written is in %s\n",
-               finalPath_.c_str(), tempPath_.c_str());
+  if (std::fclose(stream_) != 0 && !failed_)
+    std::fprintf(stderr, "vellum: the trace could not be written whole to %s\n", path_.c_str());
 }
 
 void ScriptTrace::Write(const std::string& text) {
-  std::fputs(text.c_str(), stream_);
-  std::fflush(stream_);
+  // Each line reaches the file at once: a reader follows the game as it goes.
+  if ((std::fputs(text.c_str(), stream_) < 0 || std::fflush(stream_) != 0) && owned_ && !failed_) {
+    failed_ = true;
+    std::fprintf(stderr, "vellum: the trace could not be written to %s: %s\n", path_.c_str(),
+                 std::strerror(errno));
+  }
 }
 
 void ScriptTrace::Line(uint64_t timeMs, std::string_view script, int offset,

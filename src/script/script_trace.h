@@ -14,11 +14,10 @@ namespace vellum {
 
 class ScriptTrace {
  public:
-  // "-" writes to stderr. A file is written beside its place under a
-  // temporary name and renamed into place when the trace is closed, so an
-  // older trace is never left half overwritten; every line is flushed, so
-  // after a crash the temporary file holds all up to it. Null (with
-  // `error` set) when the file cannot be created.
+  // "-" writes to stderr. A trace is a log: the file is written where it
+  // is named, line by line as the game runs (so `tail -f` follows it and a
+  // crash leaves everything up to it). Null (with `error` set) when the
+  // file cannot be created.
   static std::unique_ptr<ScriptTrace> Open(const std::filesystem::path& path,
                                            std::string* error = nullptr);
   // A trace written into a stream the caller owns (tests).
@@ -36,13 +35,13 @@ class ScriptTrace {
   void UnknownCommand(uint64_t timeMs, std::string_view script, int offset);
 
  private:
-  ScriptTrace(std::FILE* stream, std::filesystem::path finalPath, std::filesystem::path tempPath);
+  ScriptTrace(std::FILE* stream, std::filesystem::path path);
   void Write(const std::string& text);
 
   std::FILE* stream_;
   bool owned_ = false;
-  std::filesystem::path finalPath_;
-  std::filesystem::path tempPath_;
+  std::filesystem::path path_;
+  bool failed_ = false;  // a write failed (said once)
 };
 
 }  // namespace vellum

@@ -201,6 +201,20 @@ void Engine::ApplyStartValues() {
   for (int i = 0; i < 7; ++i) vars_.SetName(i, settings_.names[size_t(i)]);
 }
 
+bool Engine::LoadPicture(std::string_view name, Picture& out) {
+  if (vellum::LoadPicture(archives_, name, out)) return true;
+  if (options_.verbose) NoteMissingAsset("picture", name, archives_.FindPicture(name).Found());
+  return false;
+}
+
+void Engine::NoteMissingAsset(const char* kind, std::string_view name, bool damaged) {
+  if (!options_.verbose || name.empty()) return;
+  if (!notedAssets_.insert(std::string(kind) + ":" + std::string(name)).second) return;
+  std::fprintf(stderr, "vellum: the %s %s the game asks for %s\n", kind,
+               Cp932ToUtf8Lossy(name).c_str(),
+               damaged ? "cannot be read (damaged)" : "is not in the archives");
+}
+
 FontLocator& Engine::Fonts() {
   if (!fonts_) {
     fonts_ = options_.fontFiles.empty() ? std::make_unique<FontLocator>()

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,11 @@ class Engine : public PlatformHandler {
   Variables& Vars() { return vars_; }
   vellum::SystemPictures& SystemPictures() { return systemPictures_; }
   // A picture by name from the picture archives; false leaves `out` as it was.
-  bool LoadPicture(std::string_view name, Picture& out) {
-    return vellum::LoadPicture(archives_, name, out);
-  }
+  bool LoadPicture(std::string_view name, Picture& out);
+  // With --verbose: a picture or sound the game asked for that is not in
+  // the archives (or is there but cannot be read), said once per name on
+  // stderr. `kind` is "picture", "sound" or "music"; the name is CP932.
+  void NoteMissingAsset(const char* kind, std::string_view name, bool damaged);
   vellum::Scene& Scene() { return *scene_; }
   vellum::Transitions& Transitions() { return *transitions_; }
   // The blending operations and their shared fade level.
@@ -237,6 +240,7 @@ class Engine : public PlatformHandler {
   std::unique_ptr<ModeInput> noMode_;
 
   std::vector<MessageRecord> messages_;
+  std::set<std::string> notedAssets_;  // "kind:NAME" said once under --verbose
   bool closed_ = false;       // the window has been closed
   bool swallowKeyPress_ = false;  // the key just handled types nothing
   bool takingScreenshot_ = false;

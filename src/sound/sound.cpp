@@ -93,15 +93,24 @@ int Sound::PlayNamedSound(const std::string& name) {
   enables.adultEffects = s.seEnabled2 != 0;
   std::string upper = Cp932UpperCase(name);
   EntryRef ref = engine_.Archives().FindSound(upper, enables);
-  if (!ref.Found()) return 1;
+  if (!ref.Found()) {
+    // A sound switched off by the settings is not missing.
+    const SoundSetEnables all;  // every set on
+    if (!engine_.Archives().FindSound(upper, all).Found())
+      engine_.NoteMissingAsset("sound", upper, false);
+    return 1;
+  }
   Bytes entry;
-  if (!engine_.Archives().Read(ref, entry)) return 1;
-  if (IsOggSet(ref.archive))
-    PlayClip(kVoiceChannel, upper, DecodeOggEntry(entry), false);
-  else if (IsVoiceSet(ref.archive))
-    PlayClip(kVoiceChannel, upper, DecodeWaveEntry(entry), false);
-  else
-    PlayClip(kEffectChannel, upper, DecodeWadyBlockEntry(entry), false);
+  if (!engine_.Archives().Read(ref, entry)) {
+    engine_.NoteMissingAsset("sound", upper, true);
+    return 1;
+  }
+  std::optional<PcmClip> clip = IsOggSet(ref.archive)     ? DecodeOggEntry(entry)
+                                : IsVoiceSet(ref.archive) ? DecodeWaveEntry(entry)
+                                                          : DecodeWadyBlockEntry(entry);
+  if (!clip) engine_.NoteMissingAsset("sound", upper, true);
+  const bool voice = IsOggSet(ref.archive) || IsVoiceSet(ref.archive);
+  PlayClip(voice ? kVoiceChannel : kEffectChannel, upper, std::move(clip), false);
   return 0;
 }
 
@@ -180,16 +189,22 @@ void Sound::RestartMusic() {
 }
 
 void Sound::OpenMusicStream(int track) {
+  char name[16];
+  std::snprintf(name, sizeof name, "M%02d", track);
   EntryRef ref = engine_.Archives().FindMusic(track);
-  if (!ref.Found()) return;  // the music that plays goes on
+  if (!ref.Found()) {
+    engine_.NoteMissingAsset("music", name, false);
+    return;  // the music that plays goes on
+  }
   const ArchiveSet& set = engine_.Archives().Set(ArchiveId::Music);
   StopMusic();
   auto source = OpenFileCodedSource(set.fileName, set.offsets[size_t(ref.index)],
                                     set.sizes[size_t(ref.index)]);
   auto stream = MusicStream::Open(std::move(source), StreamKind::Music);
-  if (!stream) return;  // no WADY magic: nothing plays, the file is closed
-  char name[16];
-  std::snprintf(name, sizeof name, "M%02d", track);
+  if (!stream) {
+    engine_.NoteMissingAsset("music", name, true);
+    return;  // no WADY magic: nothing plays, the file is closed
+  }
   StartRing(std::move(stream), name);
 }
 

@@ -213,7 +213,7 @@ void PlayRoute(Route route) {
 
   Json title = p.PlayUntil(ChoiceUp, "the title's choice");
   EXPECT_EQ(title["ScriptName"].string, "main");
-  EXPECT_EQ(Texts(title["choices"]), (std::vector<std::string>{"はじめから", "おまけ", "おわる"}));
+  EXPECT_EQ(Texts(title["choices"]), (std::vector<std::string>{"はじめから", "つづきから", "おまけ", "おわる"}));
   // A first play asks for the protagonist's name; the story calls him by it.
   p.Choose(title, 0);
   Json naming = p.PlayUntil([](const Json& d) { return d["dialog"].string == "name"; },
@@ -373,11 +373,11 @@ void PlayRoute(Route route) {
   // An ending seen opens the afterword on the title.
   // So does a branch reached, the tree of branches.
   EXPECT_EQ(Texts(again["choices"]),
-            (std::vector<std::string>{"はじめから", "あとがき", "分岐ツリー", "おまけ", "おわる"}));
+            (std::vector<std::string>{"はじめから", "つづきから", "あとがき", "分岐ツリー", "おまけ", "おわる"}));
   if (!hill) {
     // The afterword ends with the credit column scrolling up the right
     // edge, then the title comes back.
-    p.Choose(again, 1);
+    p.Choose(again, 2);
     Json column = p.PlayUntil(
         [](const Json& d) { return d["roll"]["kind"].string == "endroll"; }, "the end roll");
     EXPECT_EQ(column["ScriptName"].string, "s_after");
@@ -401,6 +401,21 @@ void PlayRoute(Route route) {
   Json other = p.PlayUntil(PageWaits, "the other answer's first page", /*clicking=*/false);
   EXPECT_EQ(other["SkipActive"].Int(), 0);
   EXPECT_TRUE(PageShows(other, "僕たちは、少し離れた席に腰を下ろした。"));
+}
+
+// A returning player loads from the title: the answer opens the load
+// dialog over the title, and closing it brings the title back.
+TEST(DemoPlaythrough, TheTitleOffersToContinueFromASave) {
+  DemoPlayer p;
+  Json title = p.PlayUntil(ChoiceUp, "the title's choice");
+  p.Choose(title, 1);
+  Json dialog = p.PlayUntil([](const Json& d) { return d["dialog"].string == "load"; },
+                            "the load dialog", /*clicking=*/false);
+  EXPECT_EQ(dialog["ScriptName"].string, "main");
+  p.Key("Esc");
+  Json again = p.PlayUntil(ChoiceUp, "the title after the dialog", /*clicking=*/false);
+  EXPECT_EQ(again["dialog"].string, "");
+  EXPECT_EQ(Texts(again["choices"]), Texts(title["choices"]));
 }
 
 TEST(DemoPlaythrough, HillRouteTalksToAkariAndSpreadsHerStarChart) {

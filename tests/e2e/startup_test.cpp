@@ -72,6 +72,28 @@ TEST(Startup, ADamagedOptionalArchiveIsReportedOnceAndTheGameGoesOn) {
   EXPECT_TRUE(std::filesystem::exists(game.File("d.json")));
 }
 
+// --verbose names each picture, sound and music track the game asks for
+// and cannot have, once per name; without it nothing is said.
+TEST(Startup, VerboseNamesMissingAndDamagedAssetsOncePerName) {
+  Game game({{"main", "*gra A_NOPE,0\n*gra A_NOPE,0\n*gra A_BAD,0\n*se NOSE\n*se NOSE\n"
+                      "*music 5\n*sleep 0\n"}});
+  game.AddEntries("vg_gra.vlm", {{"A_BAD", vellum::Bytes{1, 2, 3}}});
+  RunResult quiet = game.Play(At(1000, "quit"));
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find("the game asks for"), std::string::npos) << quiet.err;
+
+  RunResult r = game.Play(At(1000, "quit"), {"--verbose"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* line : {"the picture A_NOPE the game asks for is not in the archives",
+                           "the picture A_BAD the game asks for cannot be read (damaged)",
+                           "the sound NOSE the game asks for is not in the archives",
+                           "the music M05 the game asks for is not in the archives"}) {
+    const size_t first = r.err.find(line);
+    EXPECT_NE(first, std::string::npos) << line << "\n" << r.err;
+    EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << line << "\n" << r.err;
+  }
+}
+
 TEST(Startup, CloseAsksTheQuestionAndCancelKeepsPlaying) {
   Game game;
   RunResult r = game.Play(

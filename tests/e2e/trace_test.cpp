@@ -2,6 +2,10 @@
 // written to a file or to stderr.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,11 +69,37 @@ TEST(ScriptTrace, AFileHoldsEveryLineRunAndEveryCommandsResult) {
   // the chain ends the first, and the second runs "s2".
   EXPECT_EQ(text.rfind("30 main@0 !V001=2\n", 0), 0u) << text;
   EXPECT_NE(text.find("\n60 s2@0 *nosuch\n"), std::string::npos) << text;
-  // Written under a temporary name and renamed into place: nothing else is left.
+  // Written where it is named: nothing else is left.
   int files = 0;
   for (const auto& entry : fs::directory_iterator(game.Dir()))
     files += entry.path().filename().string().starts_with("trace.txt");
   EXPECT_EQ(files, 1);
+}
+
+// A trace is a log: its lines are in the file while the game still runs,
+// so `tail -f` follows it.
+TEST(ScriptTrace, LinesReachTheFileWhileTheGameRuns) {
+  Game game({{"main", "!V001=2\n*sleep 0\n"}});
+  const fs::path trace = game.File("trace.txt");
+  const pid_t pid = Spawn({VELLUM_BIN, "--headless", "--game-dir", game.Dir().string(), "--config",
+                           game.Config().string(), "--trace", trace.string(), "--max-ms",
+                           "360000000"},
+                          {}, game.File("out.txt"), game.File("err.txt"));
+  ASSERT_GT(pid, 0);
+  // The sleep holds the story until a click that never comes: the run goes
+  // on for hours of virtual time.
+  std::string text;
+  for (int i = 0; i < 1000 && text.find("main@8 -> ") == std::string::npos; ++i) {
+    usleep(10000);
+    text = fs::exists(trace) ? ReadText(trace) : "";
+  }
+  const bool running = kill(pid, 0) == 0;
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(running) << "the run ended before its trace was looked at";
+  EXPECT_NE(text.find("main@0 !V001=2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("main@8 *sleep 0\n"), std::string::npos) << text;
 }
 
 TEST(ScriptTrace, ADashWritesToStderr) {

@@ -460,7 +460,7 @@ TEST(DemoOmake, TheGalleryShowsExactlyThePicturesSeen) {
   system[128] = 0x01 | 0x10;  // CG marks 0 (A_STREET) and 4 (A_HILL)
   ASSERT_TRUE(vellum::WriteFileAtomic(dir / "save0.dat", system));
 
-  const Place omake{400, 190 - 63 + 42 + 21};  // row 1 of 3 on the title
+  const Place omake{400, 190 - 84 + 84 + 21};  // row 2 of 4 on the title
   const Place gallery{400, 190 - 105 + 21};    // row 0 of 5
   const Place slot2{demo::kGallerySlotX[1] + 100, demo::kGallerySlotY + 80};
   const Place next{demo::kNextBox[0] + 20, demo::kNextBox[1] + 20};
@@ -480,7 +480,7 @@ TEST(DemoOmake, TheGalleryShowsExactlyThePicturesSeen) {
                            "--seed", "1"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto d = [&](const std::string& n) { return ReadDump(dir / (n + ".json")); };
-  ASSERT_EQ(d("title")["choices"]["texts"][1].string, "おまけ");
+  ASSERT_EQ(d("title")["choices"]["texts"][2].string, "おまけ");
   ASSERT_EQ(d("omake")["ScriptName"].string, "omake");
   ASSERT_EQ(d("omake")["choices"]["texts"][0].string, "ギャラリー");
 

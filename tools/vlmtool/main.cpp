@@ -26,7 +26,7 @@ std::vector<vlmtool::Command> AllCommands() {
 }
 
 void PrintUsage(const std::vector<vlmtool::Command>& commands) {
-  std::fprintf(stderr, "usage: vlmtool COMMAND ARGS...\n\ncommands:\n");
+  std::fprintf(stderr, "usage: vlmtool COMMAND ARGS...\n       vlmtool --version\n\ncommands:\n");
   for (const auto& c : commands)
     std::fprintf(stderr, "  %s %s\n      %s\n", c.name.c_str(), c.usage.c_str(), c.summary.c_str());
 }
@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   std::string name = argv[1];
+  if (name == "--version") {
+    std::printf("vlmtool %s\n", VELLUM_VERSION);
+    return 0;
+  }
   for (const auto& c : commands) {
     if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
   }

@@ -66,6 +66,7 @@ bench: test-deps build/bench/CMakeCache.txt
 	$(CMAKE_BUILD) bench -j $(JOBS)
 	@if [ -x build/bench/bench/vellum_bench ]; then ./build/bench/bench/vellum_bench; else echo "no benchmarks yet"; fi
 	python3 scripts/memory-playthrough.py build/bench
+	python3 bench/idle_cpu.py build/bench
 
 clean:
 	rm -rf build

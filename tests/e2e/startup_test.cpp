@@ -75,8 +75,8 @@ TEST(Startup, ADamagedOptionalArchiveIsReportedOnceAndTheGameGoesOn) {
 // --verbose names each picture, sound and music track the game asks for
 // and cannot have, once per name; without it nothing is said.
 TEST(Startup, VerboseNamesMissingAndDamagedAssetsOncePerName) {
-  Game game({{"main", "*gra A_NOPE,0\n*gra A_NOPE,0\n*gra A_BAD,0\n*se NOSE\n*se NOSE\n"
-                      "*music 5\n*sleep 0\n"}});
+  Game game(std::map<std::string, std::string>{
+      {"main", "*gra A_NOPE,0\n*gra A_NOPE,0\n*gra A_BAD,0\n*se NOSE\n*se NOSE\n*music 5\n*sleep 0\n"}});
   game.AddEntries("vg_gra.vlm", {{"A_BAD", vellum::Bytes{1, 2, 3}}});
   RunResult quiet = game.Play(At(1000, "quit"));
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;

@@ -79,7 +79,7 @@ TEST(ScriptTrace, AFileHoldsEveryLineRunAndEveryCommandsResult) {
 // A trace is a log: its lines are in the file while the game still runs,
 // so `tail -f` follows it.
 TEST(ScriptTrace, LinesReachTheFileWhileTheGameRuns) {
-  Game game({{"main", "!V001=2\n*sleep 0\n"}});
+  Game game(Scripts{{"main", "!V001=2\n*sleep 0\n"}});
   const fs::path trace = game.File("trace.txt");
   const pid_t pid = Spawn({VELLUM_BIN, "--headless", "--game-dir", game.Dir().string(), "--config",
                            game.Config().string(), "--trace", trace.string(), "--max-ms",

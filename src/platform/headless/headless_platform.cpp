@@ -27,12 +27,40 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
+namespace {
+
+bool IsObservation(InputAction action) {
+  return action == InputAction::Screenshot || action == InputAction::WScreenshot ||
+         action == InputAction::Dump;
+}
+
+}  // namespace
+
 void HeadlessPlatform::SleepUntil(uint64_t t) {
   // Virtual time never runs past the end of the run.
   if (t > options_.maxMs) t = options_.maxMs;
   if (t <= now_) return;
+  TakeObservationsUntil(t);
   MixUntil(t);
   now_ = t;
+}
+
+void HeadlessPlatform::TakeObservationsUntil(uint64_t t) {
+  // A screenshot or a dump falls due inside a wait (a movie frame, a shake
+  // period, a sleep): it is taken at its own time and shows the screen as
+  // it is then. Input before it in the script still waits for the next
+  // pump, so it cannot have reached the game yet. One due when the wait
+  // ends is left to that pump, in its place among the input of its time.
+  // The mix is not cut here: it is the same however the time is split.
+  const auto& events = options_.input.events;
+  if (finished_) return;
+  for (size_t i = nextEvent_; i < events.size() && events[i].time < t; ++i) {
+    if (!IsObservation(events[i].action) || (i < observed_.size() && observed_[i])) continue;
+    if (events[i].time > now_) now_ = events[i].time;
+    if (observed_.size() < events.size()) observed_.resize(events.size(), false);
+    observed_[i] = true;
+    Deliver(events[i]);
+  }
 }
 
 void HeadlessPlatform::MixUntil(uint64_t t) {
@@ -61,7 +89,9 @@ void HeadlessPlatform::PumpMessages() {
   }
   const auto& events = options_.input.events;
   while (nextEvent_ < events.size() && events[nextEvent_].time <= now_ && !finished_) {
-    const InputEvent& ev = events[nextEvent_++];
+    const size_t index = nextEvent_++;
+    if (index < observed_.size() && observed_[index]) continue;  // taken in a wait
+    const InputEvent& ev = events[index];
     if (modal) DeliverModal(ev);
     else Deliver(ev);
     // An answered box or a closed dialog returns before anything later happens.

@@ -127,6 +127,7 @@ class HeadlessPlatform : public Platform {
   void WriteDump(const InputEvent& ev);
   int PictureTop() const;
   void MixUntil(uint64_t t);
+  void TakeObservationsUntil(uint64_t t);
   // The window as the player would see it: menu strip over the picture.
   Picture WindowPicture();
 
@@ -135,6 +136,9 @@ class HeadlessPlatform : public Platform {
   uint64_t now_ = 0;
   uint64_t nextTick_ = kTimerPeriodMs;
   size_t nextEvent_ = 0;
+  // Observations (screenshots and dumps) already taken inside a wait, ahead
+  // of the input events before them, which wait for the next pump.
+  std::vector<bool> observed_;
   bool finished_ = false;
   Picture paintBox_;
   std::string title_;

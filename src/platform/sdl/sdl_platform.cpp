@@ -336,12 +336,17 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlPlatform::Present() {
-  if (dirty_.Empty() && !overlay_.Visible()) return;
-  dirty_ = {};
+  // A still screen costs nothing: the window is drawn again only when the
+  // picture was touched or the layer (strip, pop-up, dialog, hover) draws
+  // something else than what is shown.
+  const uint64_t layer = overlay_.Visible() ? overlay_.DrawDigest() : 0;
+  if (dirty_.Empty() && layer == shownLayerDigest_) return;
   Render();
 }
 
 void SdlPlatform::Render() {
+  dirty_ = {};
+  shownLayerDigest_ = overlay_.Visible() ? overlay_.DrawDigest() : 0;
   if (!renderer_) return;
   const Letterbox fit = CurrentFit();
   const Rect& box = fit.box;
@@ -642,7 +647,7 @@ void SdlPlatform::ModalLoop(const std::function<bool()>& stillOpen,
     }
     DeliverDueTick();
     UpdateOverlay();
-    Render();
+    Present();
     SleepUntil(NowMs() + Overlay::kFrameMs);
   }
 }

@@ -133,6 +133,9 @@ class SdlPlatform : public Platform {
   bool finished_ = false;
   Picture paintBox_;
   Rect dirty_;
+  // What the window shows now: the layer's digest when it was last drawn
+  // (0: drawn without the layer). A present with nothing new draws nothing.
+  uint64_t shownLayerDigest_ = 0;
   DisplayMode mode_ = DisplayMode::Window;
   bool smoothScaling_ = false;
   bool menuStripVisible_ = true;

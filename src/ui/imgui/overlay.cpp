@@ -161,6 +161,47 @@ void DrawIcon(ImDrawList* dl, ImVec2 at, MessageBoxKind kind) {
 
 }  // namespace
 
+namespace {
+
+// FNV-1a over the bytes of what a frame draws.
+class Digest {
+ public:
+  void Add(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) value_ = (value_ ^ p[i]) * 0x100000001B3ull;
+  }
+  template <typename T>
+  void AddValue(const T& v) {
+    Add(&v, sizeof v);
+  }
+  uint64_t Value() const { return value_; }
+
+ private:
+  uint64_t value_ = 0xCBF29CE484222325ull;
+};
+
+uint64_t DigestOf(const ImDrawData& data, uint64_t atlasGeneration) {
+  Digest d;
+  d.AddValue(atlasGeneration);
+  d.AddValue(data.DisplaySize.x);
+  d.AddValue(data.DisplaySize.y);
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList* list = data.CmdLists[n];
+    d.Add(list->VtxBuffer.Data, size_t(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    d.Add(list->IdxBuffer.Data, size_t(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      d.AddValue(cmd.ClipRect);
+      d.AddValue(cmd.TextureId);
+      d.AddValue(cmd.VtxOffset);
+      d.AddValue(cmd.IdxOffset);
+      d.AddValue(cmd.ElemCount);
+    }
+  }
+  return d.Value();
+}
+
+}  // namespace
+
 struct Overlay::Impl {
   ImGuiContext* context = nullptr;
   int width = Platform::kPictureWidth;
@@ -189,6 +230,8 @@ struct Overlay::Impl {
   ImVector<ImWchar> ranges;
   bool atlasStale = true;
   AlphaTexture texture;
+  uint64_t atlasGeneration = 0;  // counts rebuilds: a new atlas moves glyphs
+  uint64_t digest = 0;           // of the last frame's drawing
 
   ~Impl() {
     if (context) ImGui::DestroyContext(context);
@@ -265,6 +308,7 @@ struct Overlay::Impl {
     io.Fonts->GetTexDataAsAlpha8(&texels, &texture.width, &texture.height);
     texture.texels = texels;
     atlasStale = false;
+    ++atlasGeneration;
   }
 
   // Feeds queued input until a button would change twice; a key takes a
@@ -566,6 +610,7 @@ void Overlay::Frame(uint32_t elapsedMs) {
   ImGui::Render();
   const ImDrawData* data = ImGui::GetDrawData();
   impl_->visible = data && data->TotalVtxCount > 0;
+  impl_->digest = impl_->visible ? DigestOf(*data, impl_->atlasGeneration) : 0;
   if (layer_ && !impl_->box) {
     if (impl_->frameKey != Key::None) layer_->KeyDown(impl_->frameKey);
     impl_->frameKey = Key::None;
@@ -603,6 +648,8 @@ void Overlay::Update(uint32_t elapsedMs) {
 }
 
 bool Overlay::Visible() const { return impl_->visible; }
+
+uint64_t Overlay::DrawDigest() const { return impl_->digest; }
 
 void Overlay::DrawOver(Picture& window) const {
   if (!impl_->visible) return;

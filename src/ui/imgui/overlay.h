@@ -91,6 +91,10 @@ class Overlay {
   // True while the last frame drew anything (a box, the strip, a pop-up or
   // a dialog).
   bool Visible() const;
+  // A digest of what the last frame drew (its triangles, their clipping
+  // and the glyph atlas): equal digests draw equal pixels, so a window
+  // whose picture did not change either need not be drawn again.
+  uint64_t DrawDigest() const;
   // Draws the last frame over the window picture.
   void DrawOver(Picture& window) const;
 

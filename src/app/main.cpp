@@ -60,13 +60,6 @@ struct CommandLine {
   std::string error;  // why the command line was refused
 };
 
-// Started from a desktop entry there is no terminal to read stderr: a
-// start that cannot go on also says why in a window of the system's.
-void TellTheDesktop(const CommandLine& cl, const std::string& message) {
-  if (cl.headless || cl.lint || isatty(STDERR_FILENO)) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vellum", message.c_str(), nullptr);
-}
-
 int BadArguments(CommandLine& cl, const std::string& message) {
   std::fprintf(stderr, "vellum: %s\n%s", message.c_str(), kUsage);
   cl.error = message;
@@ -93,32 +86,60 @@ bool HoldsAGame(const std::filesystem::path& dir) {
   return false;
 }
 
-// `vellum` alone, in a folder without a game: the installed demo is offered
-// rather than an error about missing data. Returns false when the player
-// declines.
-bool OfferTheDemo(CommandLine& cl) {
-  if (cl.gameDirGiven || cl.headless || HoldsAGame(cl.engine.gameDir)) return true;
-  const std::filesystem::path demo = InstalledDemo();
-  if (demo.empty()) return true;
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "デモを遊ぶ"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "終了"},
-  };
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Vellum",
-                               "このフォルダにはゲームがありません。\n"
-                               "プレイヤーに付いているデモゲームを遊びますか？",
-                               2, buttons, nullptr};
-  int chosen = -1;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    // No way to ask (no display yet): say what is there instead.
-    std::fprintf(stderr, "vellum: no game in %s; `vellum --demo` plays the demo game\n",
-                 std::filesystem::absolute(cl.engine.gameDir).c_str());
+// The window of a run with one, opened when first needed: to offer the
+// demo, to say why a start cannot go on, or to play.
+class Desktop {
+ public:
+  explicit Desktop(const CommandLine& cl) : cl_(cl) {}
+
+  vellum::SdlPlatform* Window(std::string* error) {
+    if (!window_ && !failed_) {
+      auto window = std::make_unique<vellum::SdlPlatform>(vellum::SdlOptions{cl_.windowScale, cl_.mute});
+      std::string title = cl_.engine.title.empty() ? vellum::Engine::kGameTitle : cl_.engine.title;
+      if (window->Open(title, &openError_)) window_ = std::move(window);
+      else failed_ = true;
+    }
+    if (!window_ && error) *error = openError_;
+    return window_.get();
+  }
+
+  // Started from a desktop entry there is no terminal to read stderr: a
+  // start that cannot go on also says why in the window (or, where none
+  // can open, in whatever box the system offers).
+  void Tell(const std::string& message) {
+    if (cl_.headless || cl_.lint || isatty(STDERR_FILENO)) return;
+    if (vellum::SdlPlatform* window = Window(nullptr)) {
+      window->SetTitle("Vellum");
+      window->ShowMessageBox("Vellum", message, vellum::MessageBoxKind::Error,
+                             vellum::MessageBoxButtons::Ok);
+      return;
+    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vellum", message.c_str(), nullptr);
+  }
+
+  // `vellum` alone, in a folder without a game: the installed demo is
+  // offered rather than an error about missing data. False when the player
+  // declines.
+  bool OfferTheDemo(CommandLine& cl) {
+    if (cl.gameDirGiven || cl.headless || HoldsAGame(cl.engine.gameDir)) return true;
+    const std::filesystem::path demo = InstalledDemo();
+    if (demo.empty()) return true;
+    vellum::SdlPlatform* window = Window(nullptr);
+    if (!window) return true;  // the start fails as it would have, saying why
+    const vellum::MessageBoxAnswer answer = window->ShowMessageBox(
+        "Vellum", "このフォルダにはゲームがありません。\nプレイヤーに付いているデモゲームを遊びますか？",
+        vellum::MessageBoxKind::Question, vellum::MessageBoxButtons::YesNo);
+    if (answer != vellum::MessageBoxAnswer::Yes) return false;
+    cl.engine.gameDir = demo;
     return true;
   }
-  if (chosen != 1) return false;
-  cl.engine.gameDir = demo;
-  return true;
-}
+
+ private:
+  const CommandLine& cl_;
+  std::unique_ptr<vellum::SdlPlatform> window_;
+  bool failed_ = false;
+  std::string openError_;
+};
 
 template <typename T>
 bool ParseNumber(const char* s, T& out) {
@@ -223,8 +244,9 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
 int main(int argc, char** argv) {
   CommandLine cl;
   bool helpOnly = false;
+  Desktop desktop(cl);
   if (int status = Parse(argc, argv, cl, helpOnly); status != 0 || helpOnly) {
-    if (status != 0) TellTheDesktop(cl, cl.error);
+    if (status != 0) desktop.Tell(cl.error);
     return status;
   }
 
@@ -246,7 +268,7 @@ int main(int argc, char** argv) {
     trace = vellum::ScriptTrace::Open(cl.tracePath, &error);
     if (!trace) {
       const int status = BadArguments(cl, "cannot write the trace: " + error);
-      TellTheDesktop(cl, cl.error);
+      desktop.Tell(cl.error);
       return status;
     }
   }
@@ -273,7 +295,7 @@ int main(int argc, char** argv) {
     headless.mute = cl.mute;
   }
 
-  if (!OfferTheDemo(cl)) {
+  if (!desktop.OfferTheDemo(cl)) {
     std::fprintf(stderr, "vellum: no game in %s\n",
                  std::filesystem::absolute(cl.engine.gameDir).c_str());
     return vellum::Engine::kExitCannotStart;
@@ -289,7 +311,7 @@ int main(int argc, char** argv) {
   vellum::InstanceLock lock;
   if (!lock.Acquire(cl.engine.gameDir)) {
     std::fprintf(stderr, "vellum: this game is already running\n");
-    TellTheDesktop(cl, "This game is already running.");
+    desktop.Tell("This game is already running.");
     return 1;
   }
 
@@ -310,15 +332,14 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  vellum::SdlPlatform platform({cl.windowScale, cl.mute});
-  std::string title = cl.engine.title.empty() ? vellum::Engine::kGameTitle : cl.engine.title;
   std::string error;
-  if (!platform.Open(title, &error)) {
+  vellum::SdlPlatform* platform = desktop.Window(&error);
+  if (!platform) {
     std::fprintf(stderr, "vellum: %s\n", error.c_str());
-    TellTheDesktop(cl, error);
+    desktop.Tell(error);
     return vellum::Engine::kExitCannotStart;
   }
-  vellum::Engine engine(platform, cl.engine);
+  vellum::Engine engine(*platform, cl.engine);
   engine.Interpreter().SetTrace(trace.get());
   engine.Create();
   return engine.RunMainLoop();

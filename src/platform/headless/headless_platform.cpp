@@ -109,7 +109,9 @@ void HeadlessPlatform::PumpMessages() {
     ++ticks_;
     if (handler_) handler_->OnTimerTick();
   }
-  if (monkey_ && now_ >= nextMinute_) MonkeyMinute();
+  // A minute that ends with the run (an effect inside this pump ran into
+  // its end) is not a minute of play.
+  if (monkey_ && now_ >= nextMinute_ && now_ < options_.maxMs) MonkeyMinute();
 }
 
 void HeadlessPlatform::MonkeyStep(bool modal) {

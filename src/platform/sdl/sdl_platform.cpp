@@ -58,6 +58,16 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
     if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
   }
+  // Without a display SDL falls back to drivers that draw nowhere: the
+  // player would run unseen and never end. Only asked for by name are
+  // they used.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    if (error) *error = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
   const bool followDesktop = options_.windowScale == 0;
   if (followDesktop) {
     options_.windowScale = std::min(DesktopScale(), LargestFittingScale());

@@ -25,7 +25,7 @@ void Check(const vellum::ViewSection& s) {
       __builtin_trap();
   for (const ViewSet& set : s.sets) {
     for (const ViewSlotLine& line : set.slots) {
-      if (line.slot < 1 || line.slot > kViewSlots) __builtin_trap();
+      if (line.slot < 0 || line.slot > kViewSlots) __builtin_trap();
       if (line.fields.size() > size_t(kViewMaxSlotNames)) __builtin_trap();
       if (auto replay = ParseReplaySlot(line)) {
         if (replay->eventFlag < 0 || replay->eventFlag > 1023 || replay->script.empty())

@@ -79,8 +79,9 @@ void Objects::BackgroundAnimation(std::string_view text) {
 
   ReleaseFrames();
   for (int i = 0; i < kMaxSequence; ++i) sequence_[size_t(i)] = i;
+  // The place in the sequence is kept: new frames go on from the entry
+  // after the one shown last (back to the first past the new length).
   sequenceLength_ = 0;
-  sequencePos_ = -1;
   bool sequenceGiven = false;
   for (int i = 0; i < kMaxFrames; ++i) {
     const std::string_view f = field(size_t(offsetMode ? 3 * i + 2 : i + 1));

@@ -20,6 +20,12 @@ namespace {
 
 // A decimal number as the arguments write them: leading blanks, a sign and
 // digits; anything else ends it, and no digits give 0.
+// Positions are kept in the range objects' positions keep to: everything
+// drawn lies far inside it, and no clipping sum (position + patch offset +
+// frame size) can overflow.
+constexpr int kCoordinateLimit = 1 << 20;
+int Coordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
 int DecimalValue(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -85,11 +91,11 @@ MoviePlayer::Arguments MoviePlayer::ParseArguments(std::string_view text) {
   a.name = std::string(text.substr(0, c1));
   if (c1 == std::string_view::npos) return a;
   const std::string_view rest1 = text.substr(c1 + 1);
-  a.x = DecimalValue(rest1);
+  a.x = Coordinate(DecimalValue(rest1));
   const size_t c2 = rest1.find(',');
   if (c2 == std::string_view::npos) return a;
   const std::string_view rest2 = rest1.substr(c2 + 1);
-  a.y = DecimalValue(rest2);
+  a.y = Coordinate(DecimalValue(rest2));
   const size_t c3 = rest2.find(',');
   if (c3 == std::string_view::npos) return a;
   a.skippable = Evaluate(rest2.substr(c3 + 1), engine_.Vars(), engine_.Random());

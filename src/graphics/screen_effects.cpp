@@ -320,9 +320,10 @@ void ScreenEffects::ScrollPicture(std::string_view text) {
   run.Busy = false;
   run.EffectRunning = false;
   run.EngineMode = 0;
-  // Finished or cut short, the scroll ends on its last viewport.
-  const int last = std::max(count, 0);
-  CopyViewport(picture, x0 + last * dx, y0 + last * dy, scene.Composed());
+  // Finished or cut short, the scroll ends on its last viewport. A picture
+  // smaller than the screen has a negative count and so ends one step
+  // count away from where it started, outside the picture on one side.
+  CopyViewport(picture, x0 + count * dx, y0 + count * dy, scene.Composed());
   Show(scene.Composed());
   run.MenuLocked = false;
   menu.UpdateMenuBar();

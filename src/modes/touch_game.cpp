@@ -138,6 +138,11 @@ void TouchGame::End() {
   ShowCursor(0);
 }
 
+void TouchGame::Abandon() {
+  engine_.Vars().SetS(kResumeLine, 0);
+  if (running_) End();
+}
+
 void TouchGame::ResumeAfterCall() {
   Variables& vars = engine_.Vars();
   const int line = vars.S(kResumeLine);

@@ -41,6 +41,9 @@ class TouchGame : public ModeInput {
   void Start(std::string_view name);
   // The end of a script called by an event: the game and the event go on.
   void ResumeAfterCall();
+  // A return to the title: the game (running or waiting on a called script)
+  // is over and no resume is pending.
+  void Abandon();
   bool Running() const { return running_; }
 
   void Press(MouseButton button, int x, int y) override;

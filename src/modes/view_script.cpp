@@ -80,10 +80,10 @@ bool StartsWithDigit(std::string_view key) {
   return !key.empty() && key[0] >= '0' && key[0] <= '9';
 }
 
-// A slot number key, refused outside 1..kViewSlots.
-std::optional<int> SlotNumber(std::string_view key) {
+// A slot number key, refused outside first..kViewSlots.
+std::optional<int> SlotNumber(std::string_view key, int first) {
   std::optional<int> n = LeadingNumber(key);
-  if (!n || *n < 1 || *n > kViewSlots) return std::nullopt;
+  if (!n || *n < first || *n > kViewSlots) return std::nullopt;
   return n;
 }
 
@@ -96,7 +96,8 @@ ViewButton ButtonOf(const std::array<int, 4>& n) {
 
 void ReadHeaderLine(std::string_view key, std::string_view value, ViewSection& s) {
   if (StartsWithDigit(key)) {
-    std::optional<int> slot = SlotNumber(key);
+    // Places are given for the slots on the page, 1..30.
+    std::optional<int> slot = SlotNumber(key, 1);
     std::optional<std::array<int, 2>> xy = Numbers<2>(value);
     if (!slot || !xy) return;
     s.slotX[size_t(*slot)] = std::clamp((*xy)[0], 0, 800);
@@ -131,7 +132,10 @@ void ReadSetLine(std::string_view key, std::string_view value, int type, ViewSet
     return;
   }
   if (!StartsWithDigit(key)) return;
-  std::optional<int> slot = SlotNumber(key);
+  // Slot 0 is never drawn or hit, but a line for it is kept: its pictures
+  // take their numbers in the CG list like any other slot's, and leaving
+  // them out would shift the numbers (and seen marks) of all that follow.
+  std::optional<int> slot = SlotNumber(key, 0);
   if (!slot) return;
   ViewSlotLine line;
   line.slot = *slot;

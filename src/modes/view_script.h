@@ -44,7 +44,7 @@ struct ViewButton {
 // comma-separated fields of its value (empty fields dropped, at most
 // kViewMaxSlotNames).
 struct ViewSlotLine {
-  int slot = 0;  // 1..kViewSlots
+  int slot = 0;  // 0..kViewSlots; slot 0 is listed but never shown
   std::vector<std::string> fields;
   // The value from the first comma on is kept whole for the scene
   // replay's title, which may itself hold commas.

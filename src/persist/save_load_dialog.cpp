@@ -86,11 +86,12 @@ void SaveLoadDialog::Show(bool saveMode) {
     }
     rows_.push_back(std::move(row));
   }
-  Select(selected_);
+  Select(rememberedRow_);
 }
 
 void SaveLoadDialog::Select(int row) {
   selected_ = (row >= 0 && row < int(rows_.size())) ? row : -1;
+  rememberedRow_ = selected_;
   ReadDetails();
 }
 

@@ -84,8 +84,12 @@ class SaveLoadDialog {
   bool open_ = false;
   std::vector<SlotRow> rows_;
   SlotDetails details_;
-  // Kept between openings.
+  // The list's selection, which stays on its slot when the list is sorted.
   int selected_ = 0;
+  // The row index the next showing selects, kept between openings. A click,
+  // Up, Down or a showing sets it; sorting leaves it where it was, so the
+  // next opening (in slot order) selects that row, not the slot.
+  int rememberedRow_ = 0;
   int sortColumn_ = 0;
   int lastSortColumn_ = -1;
 };

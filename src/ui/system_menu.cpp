@@ -17,6 +17,7 @@
 #include "text/plain_text.h"
 #include "modes/cg_viewer.h"
 #include "modes/recollection.h"
+#include "modes/touch_game.h"
 #include "persist/save_load_dialog.h"
 #include "ui/imgui/window_ui.h"
 #include "ui/name_entry.h"
@@ -415,6 +416,11 @@ void SystemMenu::ReturnToTitle() {
   EndReplayShown = false;
   // A replay left for the title is over: the title is no scene to return from.
   run.ReplayFlag = 0;
+  // So are the map and a touch game the scene was called from: with their
+  // marks left (S090, the map's return depth; S091, the game's resume line)
+  // the title's first `call` would return into them.
+  v.SetS(90, 0);
+  engine_.TouchGame().Abandon();
   if (run.InputWait == 1) run.InputWait = 0;  // a waiting list is dropped
 
   engine_.MessageWindow().CloseWindow();

@@ -280,6 +280,41 @@ TEST(Scroll, ThePictureMovesOneStepPerPeriodAndTheScriptGoesOn) {
   }
 }
 
+// A picture smaller than the screen in the scrolled direction has a
+// negative step count: no step runs, and the scroll ends on the viewport
+// that many steps from its start, black where it leaves the picture.
+TEST(Scroll, APictureSmallerThanTheScreenEndsCountStepsFromItsStart) {
+  struct Case {
+    const char* command;
+    int w, h;
+    int x, y;  // the final viewport's top-left corner in the picture
+  } cases[] = {
+      {"scroll BG01,0,10,0", 800, 500, 0, 0},     // starts at (0, −100), steps up −100 times
+      {"scroll BG01,2,10,0", 800, 500, 0, -100},  // starts at (0, 0), steps down −100 times
+      {"scroll BG01,1,10,0", 700, 600, -100, 0},
+      {"scroll BG01,3,10,0", 700, 600, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + std::string(" on ") + std::to_string(c.w) + " x " +
+                 std::to_string(c.h));
+    const Picture picture = Gradient(c.w, c.h);
+    Game game(Scripts{{"main", std::string("*gra S48c,6\n*") + c.command + "\n!V001=1\n"}});
+    game.AddPictures({{"BG01", picture}});
+    RunResult r = game.Play(ShotLine(game, kStart + 500, "end") +
+                            DumpLine(game, kStart + 500, "end") + At(kStart + 600, "quit"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(V(Dump(game, "end"), 1), 1);
+    const Picture end = ReadScreenshot(game.File("end.png"));
+    for (int sy = 0; sy < 600; sy += 25)
+      for (int sx = 0; sx < 800; sx += 25) {
+        const int px = c.x + sx, py = c.y + sy;
+        const bool inside = px >= 0 && py >= 0 && px < c.w && py < c.h;
+        ASSERT_EQ(end.PixelAt(sx, sy), inside ? picture.PixelAt(px, py) : 0u)
+            << "at " << sx << ", " << sy;
+      }
+  }
+}
+
 TEST(Scroll, AClickEndsTheScrollOnItsLastViewport) {
   const Picture picture = Gradient(800, 1200);
   Game game(Scripts{{"main", "*gra S48c,6\n*scroll BG01,0,10,0\n!V001=1\n"}});

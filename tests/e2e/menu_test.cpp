@@ -219,6 +219,44 @@ TEST(SlotDialog, KeysTextAndDoubleClicksSave) {
   EXPECT_EQ(twice["slots"].array.size(), 2u);
 }
 
+// The 更新日時 column shows a date to its last digit: slot 1's date ends a
+// digit later than slot 2's, and its text reaches visibly further right.
+TEST(SlotDialog, TheDateColumnShowsTheSecondsWhole) {
+  Game game(Pages(0, 1));
+  RunResult r = game.Play(At(1000, "key S") + At(1100, "key Enter") + At(2000, "key S") +
+                          At(2100, "key Down") + At(2200, "key Enter") + At(3000, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The dates as the files carry them, in wide digits; slot 2's ends a
+  // digit early.
+  auto setDate = [&](const char* file, const std::string& date) {
+    std::string bytes = ReadText(game.Dir() / "save" / file);
+    ASSERT_GE(bytes.size(), 128u);
+    std::fill(bytes.begin(), bytes.begin() + 20, '\0');
+    std::copy(date.begin(), date.end(), bytes.begin());
+    WriteText(game.Dir() / "save" / file, bytes);
+  };
+  setDate("save01.dat", "2028/08/28 08:48:58");
+  setDate("save02.dat", "2028/08/28 08:48:5");
+  r = game.Play(At(1000, "key L") + At(1200, "wscreenshot " + game.File("w.png").string()) +
+                At(1300, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Picture w = ReadScreenshot(game.File("w.png"));
+  // The rightmost dark text pixel of a row's date, left of the 詳細 column.
+  auto dateEnd = [&](int top) {
+    int last = -1;
+    for (int y = top; y < top + 13; ++y)
+      for (int x = 100; x < 300; ++x) {
+        const Colour c = w.PixelAt(x, y);
+        if ((c & 0xFF) < 0x60 && (c >> 8 & 0xFF) < 0x60 && (c >> 16 & 0xFF) < 0x60)
+          last = std::max(last, x);
+      }
+    return last;
+  };
+  const int first = dateEnd(177), second = dateEnd(191);
+  ASSERT_GT(second, 150);
+  EXPECT_GE(first - second, 4) << first << " " << second;
+}
+
 // Loading: a deleted row does nothing and keeps the dialog open; a click on
 // 更新日時 twice puts the newest first; a click on a row and Enter load it.
 TEST(SlotDialog, DeleteSortAndLoad) {

@@ -208,6 +208,25 @@ TEST(Movie, PlaysHoldingTheGameAndEndsOnItsLastFrame) {
   }
 }
 
+// Positions far off the screen (up to the 32-bit limits) play the movie
+// unseen and go on, as objects placed there do.
+TEST(Movie, PositionsFarOffTheScreenPlayUnseen) {
+  for (const std::string place : {"2147483647,2147483647", "-2147483648,-2147483648"}) {
+    SCOPED_TRACE(place);
+    Game game({{"main", "*gra S000\n*anim MOV," + place + ",0\n!V001=1\n"}});
+    AddMovie(game);
+    RunResult r =
+        game.Play(DumpLine(game, 1500, "end") + ShotLine(game, 1500, "end") + At(1600, "quit"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(V(Dump(game, "end"), 1), 1);
+    const Picture shot = ReadScreenshot(game.File("end.png"));
+    int drawn = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) drawn += shot.PixelAt(x, y) != 0;
+    EXPECT_EQ(drawn, 0);
+  }
+}
+
 TEST(Movie, AMalformedEntryIsRefusedWithANoteUnderVerbose) {
   Game game(Scripts{{"main", "*anim BAD,0,0,1\n!V001=1\n"}});
   Bytes bad =

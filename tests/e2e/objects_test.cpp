@@ -135,6 +135,12 @@ TEST_F(Objects, BackgroundAnimationCyclesItsSequence) {
       {"*bg_anim 10,B01,B02,B03\n*sleep 60\n*bg_anim 5\n",
        {195, 345, 495, 645, 795},
        {kRed, kGreen, kBlue, kRed, kGreen}},
+      // New frames keep the sequence's place: passes 10 and 20 showed
+      // entries 0 and 1, the command at pass 23 loads frames in the other
+      // order, and passes 30 and 40 show its entries 2 and 0.
+      {"*bg_anim 10,B01,B02,B03\n*sleep 600\n*bg_anim 10,B03,B02,B01\n",
+       {720, 1020, 1320},
+       {kGreen, kRed, kBlue}},
   };
   for (const auto& c : cases) {
     const std::vector<Picture> s = Shots(c.script, c.times);

@@ -261,6 +261,39 @@ TEST(TouchGame, AScriptCalledByAnEventResumesTheEventWhenItEnds) {
   EXPECT_EQ(ReadScreenshot(game.File("resumed.png")).PixelAt(620, 420), kPicture2);
 }
 
+// タイトルへ戻る from a scene a touch event called leaves the game behind:
+// the title's first `call` returns into the title, not into the old event,
+// and a game the title starts ends its drags on release.
+TEST(TouchGame, ReturningToTheTitleFromACalledSceneLeavesTheGameBehind) {
+  const std::string kGame = kAreas +
+                            "events 0\n|$DRAG_END\n|%50=%50+1\n"
+                            "events 1\n|$CLICK_START\n|@SCRIPT sub\n|%61=1\n";
+  // With a call before the title's game, and without one.
+  for (const std::string title : {"*call t_one\n!V071=1\n*funi call\n", "!V071=1\n*funi call\n"}) {
+    SCOPED_TRACE(title);
+    Game game(Scripts{{"main", "*funi call\n!V001=5\n"},
+                      {"sub", "呼ばれた場面\n\\\n"},
+                      {"MAIN2", title},
+                      {"t_one", "!V070=1\n"}});
+    BuildGameFile(game, "call", kGame, ThreePictures(SolidPicture(800, 600, kBackground)));
+    RunResult r = game.Play(
+        At(200, "click 485 85") + DumpLine(game, 1000, "called") + At(1100, "wclick 28 10") +
+        At(1200, "wclick 40 34") + At(1300, "move 330 205") + At(1400, "click 330 205") +
+        DumpLine(game, 2500, "title") + At(2600, "press 5 85") + At(2700, "move 60 85") +
+        At(2800, "release 60 85") + DumpLine(game, 2900, "dragged") + At(3000, "quit"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Dump(game, "called")["S"]["91"].Int(), 2);
+    const Json after = Dump(game, "title");
+    EXPECT_EQ(after["ScriptName"].string, "MAIN2");
+    EXPECT_EQ(after["CallDepth"].Int(), 0);
+    EXPECT_EQ(after["EngineMode"].Int(), 11);  // the title's own game
+    EXPECT_EQ(V(after, 71), 1);
+    EXPECT_EQ(V(after, 661), 0);  // the old event never resumed
+    EXPECT_FALSE(after["S"].Has("91"));
+    EXPECT_EQ(V(Dump(game, "dragged"), 650), 1);
+  }
+}
+
 // What the game file's author can get wrong does no harm: a fade with a
 // step count that would divide by zero or never end, a picture number past
 // the file's pictures, an area narrower than its 17 cells, a script that

@@ -305,6 +305,33 @@ TEST(MapMode, AKeyWhileAMoveRunsIsNotASecondMove) {
   EXPECT_EQ(d["EngineMode"].Int(), 4);
 }
 
+// タイトルへ戻る from a scene called from the map leaves the map behind: the
+// title's first `call` returns into the title, not into the map.
+TEST(MapMode, ReturningToTheTitleFromACalledSceneLeavesTheMapBehind) {
+  Game game(Scripts{{"main", "!V110=503\n!V111=2\n*map\n"},
+                    {"mapctrl", kMapCtrl},
+                    {"s_shop", ":IN\n!S090=1\n*call s_visit\n"},
+                    {"s_visit", "見て回る\n\\\n"},
+                    {"MAIN2", "*call t_one\n!V071=1\n"},
+                    {"t_one", "!V070=1\n"}});
+  AddMapPictures(game);
+  RunResult r =
+      game.Play(At(1000, "key Enter") + DumpLine(game, 2000, "visit") + At(2100, "wclick 28 10") +
+                At(2200, "wclick 40 34") + At(2300, "move 330 205") + At(2400, "click 330 205") +
+                DumpLine(game, 3500, "title") + At(3600, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json visit = Dump(game, "visit");
+  EXPECT_EQ(visit["ScriptName"].string, "s_visit");
+  EXPECT_EQ(visit["S"]["90"].Int(), 1);
+  const Json title = Dump(game, "title");
+  EXPECT_EQ(title["EngineMode"].Int(), 0);
+  EXPECT_TRUE(title["map"].type == Json::Type::Null);
+  EXPECT_EQ(title["ScriptName"].string, "MAIN2");
+  EXPECT_EQ(V(title, 70), 1);
+  EXPECT_EQ(V(title, 71), 1);
+  EXPECT_FALSE(title["S"].Has("90"));
+}
+
 TEST(MapMode, MalformedControlScriptsAreRefusedWithoutHarm) {
   // No records (no ":POSDAT"), a tree file of nonsense: the map still shows
   // the default view and takes no move; the tree stays closed.

@@ -205,6 +205,19 @@ TEST(Viewer, GalleryPageShowsThumbnailsPlatesAndTheShareSeenAcrossARestart) {
   EXPECT_FALSE(game.Seen(3));
 }
 
+// A set block's slot 0 is never shown, but its pictures take the first CG
+// numbers: the third picture listed is mark 2 in save0.dat.
+TEST(Viewer, SlotZeroNumbersItsPicturesFirst) {
+  Game game(Scripts{{"main", "*gra A_TWO\n"},
+                    {"view", ":VIEW_1\nSET:1\n}\n{\n0:A_ZERO,A_ONE\n1:A_TWO\n}\n"}});
+  game.AddPictures({{"A_TWO", SolidPicture(800, 600, kPage)}});
+  RunResult r = game.Play(CloseAndSave(500));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto bytes = vellum::ReadWholeFile(game.File("save0.dat"));
+  ASSERT_TRUE(bytes && bytes->size() > 128);
+  EXPECT_EQ((*bytes)[128], 0x04);
+}
+
 TEST(Viewer, PagesWrapPicturesCycleAndExitReturnsToTheScript) {
   ViewerGame game(Scripts{{"main", "*gra A_THREE\n*viewer VIEW_1\n!V001=1\n"}});
   std::string in;

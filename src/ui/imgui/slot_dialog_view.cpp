@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "common/text_encoding.h"
 #include "persist/save_load_dialog.h"
@@ -32,6 +33,18 @@ const char* ModeCaption(bool saveMode) { return saveMode ? "セーブ" : "ロー
 // Places the next widget at (x, y) of the dialog's client area.
 void At(ImVec2 origin, float x, float y) {
   ImGui::SetCursorScreenPos(ImVec2(origin.x + x, origin.y + y));
+}
+
+// The 更新日時 column's width: the form's 120, or what a date in its widest
+// digits takes in the face drawn here, whichever is more. Our face's digits
+// are wider than the original's, and at 120 the seconds' last digit was cut.
+float DateColumnWidth() {
+  char widest = '0';
+  for (char d = '1'; d <= '9'; ++d)
+    if (ImGui::CalcTextSize(&d, &d + 1).x > ImGui::CalcTextSize(&widest, &widest + 1).x) widest = d;
+  std::string date = "0000/00/00 00:00:00";
+  std::replace(date.begin(), date.end(), '0', widest);
+  return std::max(kColumnWidths[1], std::ceil(ImGui::CalcTextSize(date.c_str()).x));
 }
 
 bool Button(const char* label, bool enabled, float width = kButtonWidth) {
@@ -133,7 +146,8 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
                                      ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoPadOuterX;
   if (ImGui::BeginTable("##slots", SaveLoadDialog::kColumns, tableFlags, ImVec2(465, 313))) {
     for (int c = 0; c < SaveLoadDialog::kColumns; ++c)
-      ImGui::TableSetupColumn(kColumnTitles[c], ImGuiTableColumnFlags_WidthFixed, kColumnWidths[c]);
+      ImGui::TableSetupColumn(kColumnTitles[c], ImGuiTableColumnFlags_WidthFixed,
+                              c == 1 ? DateColumnWidth() : kColumnWidths[c]);
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
     for (int c = 0; c < SaveLoadDialog::kColumns; ++c) {

@@ -91,16 +91,22 @@ TEST(ViewScript, ValuesOutOfRangeAreClampedOrTheirLinesRefused) {
   EXPECT_EQ(s->next, (ViewButton{-1, -1, 800, 12}));
   EXPECT_EQ(s->prev, ViewButton{});  // three numbers are not a rectangle
 
-  // Slot lines outside 1..30 are dropped; a slot keeps at most 50 pictures.
+  // Slot lines outside 0..30 are dropped; a slot keeps at most 50 pictures.
+  // Slot 0 is kept, and its pictures come first in the CG numbering.
   std::string many = "1:";
   for (int i = 0; i < 60; ++i) many += "P" + std::to_string(i) + ",";
-  const Bytes blocks = Script({":G", "SET:1", "}", "0:A", "31:B", "X:C", many, "}"});
+  const Bytes blocks = Script({":G", "SET:1", "}", "0:A,B", "31:C", "-1:D", "X:E", many, "}"});
   const std::optional<ViewSection> g = ReadViewSection(blocks, "G");
   ASSERT_TRUE(g);
   ASSERT_EQ(g->sets.size(), 1u);
-  ASSERT_EQ(g->sets[0].slots.size(), 1u);
-  EXPECT_EQ(g->sets[0].slots[0].fields.size(), size_t(kViewMaxSlotNames));
-  EXPECT_EQ(g->sets[0].slots[0].fields.back(), "P49");
+  ASSERT_EQ(g->sets[0].slots.size(), 2u);
+  EXPECT_EQ(g->sets[0].slots[0].slot, 0);
+  EXPECT_EQ(g->sets[0].slots[1].fields.size(), size_t(kViewMaxSlotNames));
+  EXPECT_EQ(g->sets[0].slots[1].fields.back(), "P49");
+  const std::vector<std::string> cg = CgPictureList(*g);
+  ASSERT_EQ(cg.size(), 2u + kViewMaxSlotNames);
+  EXPECT_EQ(cg[1], "B");
+  EXPECT_EQ(cg[2], "P0");
 }
 
 TEST(ViewScript, ABlockEndsAfterThirtyOneLinesAndTheRestSpillsIntoTheNext) {

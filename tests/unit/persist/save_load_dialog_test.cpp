@@ -83,6 +83,18 @@ TEST(SaveLoadDialog, ColumnsSortAscendingThenDescendingThenAscending) {
   EXPECT_EQ(e.dialog.Rows()[98].slot, 7);
   e.dialog.SortBy(2);  // by title, ascending
   EXPECT_EQ(e.dialog.Rows()[96].slot, 7);
+  // Sorting moved the selection, not the remembered row: the next opening
+  // lists the slots in order and selects row 7 again.
+  e.dialog.Show(false);
+  EXPECT_EQ(e.dialog.Selected(), 6);
+  EXPECT_EQ(e.dialog.Rows()[6].slot, 7);
+  // Up after a sort moves from where the slot went, and that row is then
+  // the one remembered.
+  e.dialog.SortBy(1);
+  e.dialog.SortBy(1);
+  e.dialog.Select(e.dialog.Selected() + 1);  // Down: from slot 7 (row 0) to slot 4
+  e.dialog.Show(false);
+  EXPECT_EQ(e.dialog.Selected(), 1);
 }
 
 TEST(SaveLoadDialog, CommentsKeepFifteenFullWidthCharactersAndNeverHalfOfOne) {

@@ -84,22 +84,21 @@ std::filesystem::path PrepareSaveDir(const std::filesystem::path& gameDir,
   std::error_code ec;
   fs::create_directories(saveDir, ec);
   if (ec)
-    std::fprintf(stderr, "vellum: the save folder %s cannot be made: %s\n", saveDir.string().c_str(),
-                 ec.message().c_str());
+    std::fprintf(stderr, "vellum: the save folder %s cannot be made: %s\n",
+                 saveDir.string().c_str(), ec.message().c_str());
   return saveDir;
 }
 
 void RemoveAbandonedWrites(const std::filesystem::path& saveDir,
                            const std::filesystem::path& settingsFile) {
-  RemoveAbandonedTemporaryFiles(saveDir, [](const std::string& name) {
-    return name == "save0.dat" || name == "kaiso.dat";
-  });
+  RemoveAbandonedTemporaryFiles(
+      saveDir, [](const std::string& name) { return name == "save0.dat" || name == "kaiso.dat"; });
   RemoveAbandonedTemporaryFiles(saveDir / "save", IsSlotFileName);
   if (!settingsFile.empty()) {
     const std::string settingsName = settingsFile.filename().string();
-    RemoveAbandonedTemporaryFiles(settingsFile.parent_path().empty() ? fs::path(".")
-                                                                     : settingsFile.parent_path(),
-                                  [&](const std::string& name) { return name == settingsName; });
+    RemoveAbandonedTemporaryFiles(
+        settingsFile.parent_path().empty() ? fs::path(".") : settingsFile.parent_path(),
+        [&](const std::string& name) { return name == settingsName; });
   }
 }
 

@@ -395,7 +395,8 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
   if (!contents) {
     std::cerr << "vellum: " << file.string() << ": not loaded: " << why << "\n";
     // Asked for and refused: the player is told, and plays on as before.
-    e.ShowMessage(e.Options().title, "ロードできませんでした。\n" + file.filename().string() + ": " + why,
+    e.ShowMessage(e.Options().title,
+                  "ロードできませんでした。\n" + file.filename().string() + ": " + why,
                   MessageBoxKind::Error);
     return false;
   }
@@ -422,11 +423,14 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
 
 std::string SaveSlots::Unplayable(const SlotContents& c) const {
   const Archives& archives = engine_.Archives();
-  auto missing = [&](const std::string& name) { return !archives.FindScript(Cp932UpperCase(name)).Found(); };
+  auto missing = [&](const std::string& name) {
+    return !archives.FindScript(Cp932UpperCase(name)).Found();
+  };
   auto quoted = [](const std::string& name) { return "\"" + Cp932ToUtf8Lossy(name) + "\""; };
   // The script it continues in must be there, or nothing can go on; so
   // must every script the calls return to.
-  if (missing(c.loadedName)) return "its script " + quoted(c.loadedName) + " is not in the archives";
+  if (missing(c.loadedName))
+    return "its script " + quoted(c.loadedName) + " is not in the archives";
   const int depth = std::clamp(c.state[kStCallDepth], 0, Interpreter::kMaxCallDepth);
   for (int i = 0; i < depth; ++i) {
     const std::string& name = c.callNames[size_t(i)];

@@ -164,7 +164,6 @@ class SaveSlots {
   static constexpr int32_t kMaxWaitTicks = 3600 * 1000 / 55;
 
  private:
-
   Engine& engine_;
   // The block a slot keeps and gives back unchanged.
   std::array<uint8_t, 1024> keptBlock_{};

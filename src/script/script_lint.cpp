@@ -525,7 +525,8 @@ class Linter {
     for (int a = 0; a < FpeFile::kAreas; ++a) {
       const FpeArea& area = file->areas[size_t(a)];
       if (area.disabled)
-        Add(shown + ": area " + std::to_string(a) + " " + AreaFault(area) + "; it can never be touched");
+        Add(shown + ": area " + std::to_string(a) + " " + AreaFault(area) +
+            "; it can never be touched");
     }
     // Its events call scenario scripts ("@SCRIPT name[:label]"): those
     // scripts and labels are played as the calls of this line.

@@ -47,6 +47,7 @@ std::optional<SettingRange> SettingRangeOf(std::string_view name) {
     std::string_view name;
     SettingRange range;
   };
+  // clang-format off
   static constexpr Entry kRanges[] = {
       {"RightClickMode", {0, 5}},  // menu, auto, skip, backlog, hide, cover
       {"SMode", {0, 2}},           // window, full screen, borderless
@@ -55,7 +56,7 @@ std::optional<SettingRange> SettingRangeOf(std::string_view name) {
       {"Vol2", {-3000, 0}},
       {"Vol3", {-3000, 0}},
       {"Vol4", {-3000, 0}},
-      {"FONTAA", {0, 1}},    // smoothed, plain
+      {"FONTAA", {0, 1}},          // smoothed, plain
       {"FONTSIZE", {12, 18}},
       {"LastSaveSlot", {0, 60}},  // the last of slots 1..60 saved, 0 none yet
       {"TXBG_R", {0, 255}},
@@ -63,6 +64,7 @@ std::optional<SettingRange> SettingRangeOf(std::string_view name) {
       {"TXBG_B", {0, 255}},
       {"TXBG_A", {0, 255}},
   };
+  // clang-format on
   // Names compare without case, as the store's do.
   auto same = [](std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -131,7 +131,8 @@ void QuickButtons::Hover(int x, int y) {
   const bool replay = run.ReplayFlag != 0;
   if (button == kSkip && engine_.Settings().seen != 0 && !engine_.Interpreter().LineAlreadyRead)
     button = kNone;
-  if (button == kQuickSave && (level == 1 || !engine_.SaveSlots().StateCanBeSaved())) button = kNone;
+  if (button == kQuickSave && (level == 1 || !engine_.SaveSlots().StateCanBeSaved()))
+    button = kNone;
   if ((button == kQuickSave || button == kQuickLoad) && (level >= 2 || level < 0 || replay))
     button = kNone;
   if (button != hovered_) {

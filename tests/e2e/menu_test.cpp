@@ -258,8 +258,9 @@ TEST(SlotDialog, ASaveOrALoadThatFailsSaysSoAndTheDialogStays) {
   struct rlimit small = old;
   small.rlim_cur = 100 * 1024;
   setrlimit(RLIMIT_FSIZE, &small);
-  RunResult r = game.Play(At(1000, "key S") + At(1100, "key Enter") + At(1500, "answer ok") +
-                          At(1600, "dump " + game.File("unsaved.json").string()) + At(1700, "quit"));
+  RunResult r =
+      game.Play(At(1000, "key S") + At(1100, "key Enter") + At(1500, "answer ok") +
+                At(1600, "dump " + game.File("unsaved.json").string()) + At(1700, "quit"));
   setrlimit(RLIMIT_FSIZE, &old);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("セーブできませんでした。"), std::string::npos) << r.err;

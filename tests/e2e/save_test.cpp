@@ -2,7 +2,6 @@
 // the panel's button and the prompt's "はい", across runs of the program;
 // the files whole whatever happens to the program or the disk.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,8 +233,13 @@ TEST(SaveSlots, ADialogSaveKilledAtAnyMomentKeepsItsComment) {
   for (int t = 1600; t < 300000; t += 60) input += At(t, "key S") + At(t + 20, "key Enter");
   input += "300000 quit\n";
   WriteText(game.File("saves.txt"), input);
-  const std::vector<std::string> args{"--headless", "--game-dir", game.Dir().string(), "--config",
-                                      game.Config().string(), "--input", game.File("saves.txt").string()};
+  const std::vector<std::string> args{"--headless",
+                                      "--game-dir",
+                                      game.Dir().string(),
+                                      "--config",
+                                      game.Config().string(),
+                                      "--input",
+                                      game.File("saves.txt").string()};
   for (int afterMs : {500, 700, 900, 1100, 1300, 1500, 1700, 1900, 2100, 2300}) {
     SCOPED_TRACE("killed after " + std::to_string(afterMs) + " ms");
     RunResult r = RunAndSignal(VELLUM_BIN, args, {}, SIGKILL, afterMs);

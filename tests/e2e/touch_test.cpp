@@ -346,12 +346,15 @@ TEST(TouchGame, NothingIsSavedWhileAGameRuns) {
                 ThreePictures(SolidPicture(800, 600, kBackground)));
   // The strip's セーブ, the S key and the Q key; in the called scene the
   // panel's quick save after them, which then advances the text instead.
-  auto tries = [](int t) { return At(t, "wclick 124 10") + At(t + 50, "key S") + At(t + 100, "key Q"); };
-  RunResult r = game.Play(DumpLine(game, 300, "game") + tries(350) + DumpLine(game, 500, "game-tried") +
-                          At(600, "click 485 85") + DumpLine(game, 1500, "scene") + tries(1550) +
-                          DumpLine(game, 1700, "scene-tried") + At(1800, "click 680 556") +
-                          DumpLine(game, 3000, "over") + At(3100, "key Q") + DumpLine(game, 4500, "saved") +
-                          At(4600, "quit"));
+  auto tries = [](int t) {
+    return At(t, "wclick 124 10") + At(t + 50, "key S") + At(t + 100, "key Q");
+  };
+  RunResult r =
+      game.Play(DumpLine(game, 300, "game") + tries(350) + DumpLine(game, 500, "game-tried") +
+                At(600, "click 485 85") + DumpLine(game, 1500, "scene") + tries(1550) +
+                DumpLine(game, 1700, "scene-tried") + At(1800, "click 680 556") +
+                DumpLine(game, 3000, "over") + At(3100, "key Q") + DumpLine(game, 4500, "saved") +
+                At(4600, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const struct {
     const char* name;
@@ -382,9 +385,10 @@ TEST(TouchGame, NothingIsSavedWhileAGameRuns) {
 TEST(TouchGame, AnAreaThatIsNoRectangleOfTheScreenIsLeftOutAlone) {
   Game game(Scripts{{"main", "*funi bad\n!V001=5\n"}});
   BuildGameFile(game, "bad",
-                kAreas + "events 7\n|$INIT\n|%40=1\n"
-                         "events 1\n|$CLICK_START\n|@EXIT\n"
-                         "events 2\n|$BEND_START\n|%41=1\n",
+                kAreas +
+                    "events 7\n|$INIT\n|%40=1\n"
+                    "events 1\n|$CLICK_START\n|@EXIT\n"
+                    "events 2\n|$BEND_START\n|%41=1\n",
                 ThreePictures(SolidPicture(800, 600, kBackground)));
   // Area 2 (the bend, 200..370 wide) is made inverted in the file itself.
   const fs::path file = game.Dir() / "funi" / "bad.fpe";
@@ -393,8 +397,8 @@ TEST(TouchGame, AnAreaThatIsNoRectangleOfTheScreenIsLeftOutAlone) {
   vellum::StoreLE32(bytes->data() + vellum::FpeFile::kRightOffset + 2 * 4, 100);
   ASSERT_TRUE(vellum::WriteFileAtomic(file, *bytes));
   RunResult r = game.Play(DumpLine(game, 300, "start") + At(400, "click 250 350") +
-                          DumpLine(game, 600, "bend") + At(700, "click 485 85") +
-                          DumpLine(game, 1500, "over") + At(1600, "quit"),
+                              DumpLine(game, 600, "bend") + At(700, "click 485 85") +
+                              DumpLine(game, 1500, "over") + At(1600, "quit"),
                           {"--verbose"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("area 2 is -100 x 170"), std::string::npos) << r.err;

@@ -289,8 +289,10 @@ TEST(SaveSlotEngine, ASlotThatWouldStandStillOrReturnNowhereIsRefused) {
     const char* why;
   };
   const Case cases[] = {
-      {"a wait without end", [](SlotContents& c) { c.state[kStWaitTicks] = 0x7FFFFFFF; }, "waits 2147483647 ticks"},
-      {"a typing delay without end", [](SlotContents& c) { c.state[kStCharDelay] = 1 << 24; }, "a character"},
+      {"a wait without end", [](SlotContents& c) { c.state[kStWaitTicks] = 0x7FFFFFFF; },
+       "waits 2147483647 ticks"},
+      {"a typing delay without end", [](SlotContents& c) { c.state[kStCharDelay] = 1 << 24; },
+       "a character"},
       {"a call returning to a missing script",
        [](SlotContents& c) {
          c.state[kStCallDepth] = 2;
@@ -298,7 +300,8 @@ TEST(SaveSlotEngine, ASlotThatWouldStandStillOrReturnNowhereIsRefused) {
          c.callNames[1] = "GONE";
        },
        "\"GONE\" its call 2 returns to"},
-      {"a call returning to no script", [](SlotContents& c) { c.state[kStCallDepth] = 1; }, "its call 1"},
+      {"a call returning to no script", [](SlotContents& c) { c.state[kStCallDepth] = 1; },
+       "its call 1"},
   };
   for (const Case& c : cases) {
     SlotEngine e;

@@ -310,15 +310,23 @@ TEST(Settings, NumbersOutsideTheirRangeAreTakenAtTheNearestEnd) {
     int read;
   };
   const Case cases[] = {
-      {"FONTSIZE=40", &Settings::fontSize, 18},   {"FONTSIZE=0", &Settings::fontSize, 12},
-      {"fontsize=500", &Settings::fontSize, 18},  {"FONTSIZE=14", &Settings::fontSize, 14},
+      {"FONTSIZE=40", &Settings::fontSize, 18},
+      {"FONTSIZE=0", &Settings::fontSize, 12},
+      {"fontsize=500", &Settings::fontSize, 18},
+      {"FONTSIZE=14", &Settings::fontSize, 14},
       {"RightClickMode=9", &Settings::rightClickMode, 5},
-      {"SMode=-1", &Settings::sMode, 0},          {"SkipMode=7", &Settings::skipMode, 2},
-      {"Vol1=500", &Settings::vol1, 0},           {"Vol4=-9000", &Settings::vol4, -3000},
-      {"FONTAA=2", &Settings::fontAA, 1},         {"LastSaveSlot=99", &Settings::lastSaveSlot, 60},
-      {"TXBG_A=300", &Settings::txbgA, 255},      {"TXBG_R=-1", &Settings::txbgR, 0},
-      {"Seen=5", &Settings::seen, 5},             {"Delay=-1", &Settings::delay, -1},
-      {"Clear=-4", &Settings::clear, -4},         {"Left=-50", &Settings::left, -50},
+      {"SMode=-1", &Settings::sMode, 0},
+      {"SkipMode=7", &Settings::skipMode, 2},
+      {"Vol1=500", &Settings::vol1, 0},
+      {"Vol4=-9000", &Settings::vol4, -3000},
+      {"FONTAA=2", &Settings::fontAA, 1},
+      {"LastSaveSlot=99", &Settings::lastSaveSlot, 60},
+      {"TXBG_A=300", &Settings::txbgA, 255},
+      {"TXBG_R=-1", &Settings::txbgR, 0},
+      {"Seen=5", &Settings::seen, 5},
+      {"Delay=-1", &Settings::delay, -1},
+      {"Clear=-4", &Settings::clear, -4},
+      {"Left=-50", &Settings::left, -50},
   };
   for (const Case& c : cases) {
     SettingsStore store;

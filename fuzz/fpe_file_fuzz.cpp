@@ -25,6 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   for (size_t i = 0; i < file->pictures.size(); ++i)
     if (!(reread->pictures[i].pixels == file->pictures[i].pixels)) std::abort();
+  // An area the game can touch lies on the picture area (its bend buffers
+  // are sized from it); one that does not is disabled, again on rereading.
+  for (size_t a = 0; a < file->areas.size(); ++a) {
+    const vellum::FpeArea& area = file->areas[a];
+    if (reread->areas[a].disabled != area.disabled) std::abort();
+    if (area.disabled || area.kind < 1 || area.kind > 3) continue;
+    const int64_t w = int64_t(area.right) - area.left, h = int64_t(area.bottom) - area.top;
+    if (w < 0 || h < 0 || w > vellum::FpeFile::kMaxAreaWidth || h > vellum::FpeFile::kMaxAreaHeight)
+      std::abort();
+  }
 
   vellum::Variables vars;
   vellum::RandomSource random(1);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "persist/save_location.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
 #include "platform/instance_lock.h"
@@ -307,11 +308,15 @@ int main(int argc, char** argv) {
   // instead of ending the game with the save half made.
   std::signal(SIGXFSZ, SIG_IGN);
 
-  // One instance per game folder, decided before any window opens.
+  // One player per save folder (what two copies would write over each
+  // other's), decided before the game starts.
+  cl.engine.saveDir = vellum::PrepareSaveDir(cl.engine.gameDir, cl.engine.saveDir);
   vellum::InstanceLock lock;
-  if (!lock.Acquire(cl.engine.gameDir)) {
-    std::fprintf(stderr, "vellum: this game is already running\n");
-    desktop.Tell("This game is already running.");
+  if (!lock.Acquire(cl.engine.saveDir)) {
+    std::fprintf(stderr, "vellum: this game is already running (its save folder %s is in use)\n",
+                 cl.engine.saveDir.string().c_str());
+    desktop.Tell("This game is already running (its save folder " + cl.engine.saveDir.string() +
+                 " is in use).");
     return 1;
   }
 

@@ -1,9 +1,11 @@
 #include "common/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -28,13 +30,43 @@ std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path, std::strin
   return data;
 }
 
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
+  std::filesystem::path tmp = path;
+  tmp += ".tmp" + std::to_string(::getpid());
+  return tmp;
+}
+
+int RemoveAbandonedTemporaryFiles(const std::filesystem::path& dir,
+                                  const std::function<bool(const std::string&)>& isTarget) {
+  static constexpr std::string_view kMark = ".tmp";
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t mark = name.rfind(kMark);
+    if (mark == std::string::npos || mark == 0) continue;
+    const char* digits = name.data() + mark + kMark.size();
+    const char* end = name.data() + name.size();
+    pid_t pid = 0;
+    const auto [ptr, error] = std::from_chars(digits, end, pid);
+    if (error != std::errc() || ptr != end || digits == end || pid <= 0) continue;
+    if (!isTarget(name.substr(0, mark))) continue;
+    // ESRCH alone says the writer is gone; EPERM is a process of another
+    // user's, still running.
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code kindError;
+    if (!entry.is_regular_file(kindError)) continue;
+    if (std::filesystem::remove(entry.path(), kindError)) ++removed;
+  }
+  return removed;
+}
+
 bool WriteFileAtomic(const std::filesystem::path& path, ByteSpan data, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = path.string() + ": " + what + ": " + std::strerror(errno);
     return false;
   };
-  std::filesystem::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
+  const std::filesystem::path tmp = TemporaryPathFor(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("cannot create");
   size_t done = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,17 @@ inline bool WriteFileAtomic(const std::filesystem::path& path, std::string_view 
   return WriteFileAtomic(
       path, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
+
+// The temporary file WriteFileAtomic writes `path` through before renaming
+// it into place: the name with ".tmp" and the writing process's id added.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+
+// Removes the temporary files in `dir` (not below it) that a write of a
+// file named as `isTarget` says was cut short (a kill, a power cut), when
+// the process that wrote each is gone: a live one may still rename it into
+// place. Returns how many went.
+int RemoveAbandonedTemporaryFiles(const std::filesystem::path& dir,
+                                  const std::function<bool(const std::string&)>& isTarget);
 
 // The first failed write of a run, held until the player has been told.
 // Later failures are not held: they would only say the same again.

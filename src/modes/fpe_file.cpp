@@ -30,6 +30,15 @@ std::vector<std::string> SplitEventText(std::string_view text) {
   return lines;
 }
 
+std::string AreaFault(const FpeArea& area) {
+  if (area.kind < 1 || area.kind > 3) return {};
+  const int64_t w = int64_t(area.right) - area.left;
+  const int64_t h = int64_t(area.bottom) - area.top;
+  if (w >= 0 && h >= 0 && w <= FpeFile::kMaxAreaWidth && h <= FpeFile::kMaxAreaHeight) return {};
+  return "is " + std::to_string(w) + " x " + std::to_string(h) +
+         ", not a rectangle of the picture area";
+}
+
 std::optional<FpeFile> ParseFpe(ByteSpan data, std::string* why) {
   auto refuse = [&](const std::string& text) -> std::optional<FpeFile> {
     Refuse(why, text);
@@ -50,13 +59,7 @@ std::optional<FpeFile> ParseFpe(ByteSpan data, std::string* why) {
     area.bottom = ReadInt(data, FpeFile::kBottomOffset + at);
     area.reserved = ReadInt(data, FpeFile::kReservedOffset + at);
     area.kind = ReadInt(data, FpeFile::kKindOffset + at);
-    if (area.kind >= 1 && area.kind <= 3) {
-      const int64_t w = int64_t(area.right) - area.left;
-      const int64_t h = int64_t(area.bottom) - area.top;
-      if (w < 0 || h < 0 || w > FpeFile::kMaxAreaWidth || h > FpeFile::kMaxAreaHeight)
-        return refuse("area " + std::to_string(a) + " is " + std::to_string(w) + " x " +
-                      std::to_string(h) + ", not a rectangle of the picture area");
-    }
+    area.disabled = !AreaFault(area).empty();
   }
   const int32_t count = ReadInt(data, FpeFile::kCountOffset);
   if (count < 0 || count > FpeFile::kMaxPictures)

@@ -25,6 +25,10 @@ struct FpeArea {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   int32_t reserved = 0;  // a table the game never reads, kept for the tools
   int32_t kind = 0;      // 0 none, 1 drag, 2 click, 3 bend
+  // A reacting area whose rectangle is no rectangle of the picture area
+  // (AreaFault): it can never be touched. Set on reading; the tables keep
+  // what the file says.
+  bool disabled = false;
   // The cell at column cx, row cy is entry cx·17 + cy.
   std::array<int32_t, kGridCells> grid{};
 
@@ -75,11 +79,17 @@ struct FpeFile {
 // of `text`; whatever follows the last CR is no line.
 std::vector<std::string> SplitEventText(std::string_view text);
 
+// What is wrong with an area of a kind that reacts (1..3) whose rectangle
+// is inverted or larger than the picture area (no game's, and it would
+// size the bend buffers without bound); empty when nothing is.
+std::string AreaFault(const FpeArea& area);
+
 // Reads a game file. Nothing is read outside `data`: a file that is too
-// short for its tables or its pictures, a picture count above 40, a
-// negative size, or an area of a kind that reacts (1..3) whose rectangle is
-// inverted or larger than the picture area is refused (nullopt, `why` says
-// which). Bytes after the last picture are not looked at.
+// short for its tables or its pictures, a picture count above 40 or a
+// negative size is refused (nullopt, `why` says which). An area with an
+// AreaFault only is marked disabled: the rest of the game still plays, and
+// its events (an EXIT among them) still run. Bytes after the last picture
+// are not looked at.
 std::optional<FpeFile> ParseFpe(ByteSpan data, std::string* why = nullptr);
 
 // The bytes of a game file: the tables, each area's lines ended by a CR,

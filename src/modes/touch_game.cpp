@@ -82,6 +82,12 @@ bool TouchGame::ReadFile(std::string_view name) {
   std::optional<FpeFile> parsed = ParseFpe(*bytes, &error);
   if (!parsed) return note(path->string() + ": " + error + "; the game starts empty");
   file_ = std::move(*parsed);
+  for (int a = 0; a < FpeFile::kAreas; ++a) {
+    const FpeArea& area = file_.areas[size_t(a)];
+    if (area.disabled)
+      note(path->string() + ": area " + std::to_string(a) + " " + AreaFault(area) +
+           "; it can never be touched");
+  }
   return true;
 }
 
@@ -161,7 +167,7 @@ int TouchGame::AreaAt(int x, int y) const {
   for (int a = 0; a < FpeFile::kAreas; ++a) {
     if (P(kAreaOff + a) != 0) continue;
     const FpeArea& area = file_.areas[size_t(a)];
-    if (!area.Contains(x, y)) continue;
+    if (area.disabled || !area.Contains(x, y)) continue;
     if (area.kind == 1) return a;
     if (area.kind == 2 || area.kind == 3) {
       const int cx = int(int64_t(x - area.left) * FpeArea::kGridSide / (area.right - area.left));

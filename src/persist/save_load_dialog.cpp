@@ -152,13 +152,16 @@ bool SaveLoadDialog::Activate() {
   const SlotRow& row = rows_[size_t(selected_)];
   SaveSlots& slots = engine_.SaveSlots();
   if (saveMode_) {
-    // The comment goes in as the comment button writes it: cut on a
-    // character boundary.
-    const std::string comment = details_.comment;
-    if (slots.SaveSlot(row.slot, true)) WriteComment(comment);
+    // The comment goes in as the comment button writes it (cut on a
+    // character boundary), in the slot's one write.
+    details_.comment = std::string(Cp932Prefix(details_.comment, L::kCommentSize - 2));
+    // A save that failed has told the player why; the dialog stays, so
+    // that another slot can be tried.
+    if (!slots.SaveSlot(row.slot, true, details_.comment)) return false;
   } else {
     if (!row.registered) return false;
-    slots.LoadSlot(row.slot, true);
+    // Likewise a load that was refused: the game is as it was.
+    if (!slots.LoadSlot(row.slot, true)) return false;
   }
   closeRequested_ = true;
   return true;

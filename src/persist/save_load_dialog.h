@@ -60,7 +60,8 @@ class SaveLoadDialog {
   // same column is clicked again, ascending again after that.
   void SortBy(int column);
   // The save or load button, a double click or Enter. True when the dialog
-  // closes (an empty row in load mode keeps it open).
+  // closes; an empty row in load mode, a save that could not be written and
+  // a slot refused on loading keep it open (the last two say why).
   bool Activate();
   // Deletes the selected slot's file; the row reads " 未登録" until the
   // dialog is shown again.

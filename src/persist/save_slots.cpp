@@ -6,9 +6,11 @@
 #include <ctime>
 #include <iostream>
 
+#include "archive/archives.h"
 #include "common/file_io.h"
 #include "common/text_encoding.h"
 #include "graphics/scene.h"
+#include "modes/touch_game.h"
 #include "persist/system_data.h"
 #include "script/interpreter.h"
 #include "shell/engine.h"
@@ -316,9 +318,7 @@ SlotContents SaveSlots::Capture() const {
   return c;
 }
 
-bool SaveSlots::SaveSlot(int n, bool silent) { return WriteSlot(n, silent, std::nullopt); }
-
-bool SaveSlots::WriteSlot(int n, bool silent, std::optional<std::string_view> comment) {
+bool SaveSlots::SaveSlot(int n, bool silent, std::optional<std::string_view> comment) {
   if (n < 1 || n > kMaxSlot) return false;
   Engine& e = engine_;
   RunState& run = e.Run();
@@ -329,14 +329,16 @@ bool SaveSlots::WriteSlot(int n, bool silent, std::optional<std::string_view> co
   run.Busy = true;
   if (!silent && n <= 20) e.Sound().PlaySound("SSE05");
   SlotContents contents = Capture();
+  // The comment goes into the same write as the rest: written after it, a
+  // kill between the two would leave the slot without its comment.
   if (comment) contents.comment = std::string(*comment);
   std::string error;
   const bool written = WriteFileAtomic(file, EncodeSlot(contents), &error);
   if (!written) {
     std::cerr << "vellum: " << file.string() << ": the game could not be saved: " << error << "\n";
-    // The player asked for the save: say so in the window too. The slot's
-    // old file is untouched.
-    if (!silent) e.ShowMessage(e.Options().title, "セーブできませんでした。\n" + error, MessageBoxKind::Error);
+    // The player asked for the save, from a key, a button or the dialog:
+    // say so in the window too. The slot's old file is untouched.
+    e.ShowMessage(e.Options().title, "セーブできませんでした。\n" + error, MessageBoxKind::Error);
     run.Busy = false;
     return false;
   }
@@ -350,7 +352,13 @@ bool SaveSlots::WriteSlot(int n, bool silent, std::optional<std::string_view> co
   return true;
 }
 
-void SaveSlots::QuickSave() { WriteSlot(kQuickSlot, false, std::string_view("Quick Save")); }
+void SaveSlots::QuickSave() { SaveSlot(kQuickSlot, false, std::string_view("Quick Save")); }
+
+bool SaveSlots::StateCanBeSaved() const {
+  constexpr int kMapMode = 4;
+  const int mode = engine_.Run().EngineMode;
+  return (mode == 0 || mode == kMapMode) && !engine_.TouchGame().Running();
+}
 
 bool SaveSlots::WriteSlotComment(int n, std::string_view text) {
   if (n < 1 || n > kMaxSlot) return false;
@@ -380,13 +388,16 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
   std::optional<Bytes> bytes = ReadWholeFile(file, &why);
   std::optional<SlotContents> contents;
   if (bytes) contents = DecodeSlot(*bytes, &why);
-  // The script it continues in must be there, or nothing can go on.
-  if (contents && !e.Archives().FindScript(Cp932UpperCase(contents->loadedName)).Found()) {
-    why = "its script \"" + Cp932ToUtf8Lossy(contents->loadedName) + "\" is not in the archives";
-    contents.reset();
+  if (contents) {
+    why = Unplayable(*contents);
+    if (!why.empty()) contents.reset();
   }
   if (!contents) {
     std::cerr << "vellum: " << file.string() << ": not loaded: " << why << "\n";
+    // Asked for and refused: the player is told, and plays on as before.
+    e.ShowMessage(e.Options().title,
+                  "ロードできませんでした。\n" + file.filename().string() + ": " + why,
+                  MessageBoxKind::Error);
     return false;
   }
 
@@ -408,6 +419,31 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
   run.Busy = false;
   e.SystemMenu().UpdateMenuBar();
   return true;
+}
+
+std::string SaveSlots::Unplayable(const SlotContents& c) const {
+  const Archives& archives = engine_.Archives();
+  auto missing = [&](const std::string& name) {
+    return !archives.FindScript(Cp932UpperCase(name)).Found();
+  };
+  auto quoted = [](const std::string& name) { return "\"" + Cp932ToUtf8Lossy(name) + "\""; };
+  // The script it continues in must be there, or nothing can go on; so
+  // must every script the calls return to.
+  if (missing(c.loadedName))
+    return "its script " + quoted(c.loadedName) + " is not in the archives";
+  const int depth = std::clamp(c.state[kStCallDepth], 0, Interpreter::kMaxCallDepth);
+  for (int i = 0; i < depth; ++i) {
+    const std::string& name = c.callNames[size_t(i)];
+    if (missing(name))
+      return "the script " + quoted(name) + " its call " + std::to_string(i + 1) +
+             " returns to is not in the archives";
+  }
+  if (c.state[kStWaitTicks] > kMaxWaitTicks)
+    return "it waits " + std::to_string(c.state[kStWaitTicks]) + " ticks, longer than any scene";
+  if (c.state[kStCharDelay] > kMaxWaitTicks)
+    return "its text waits " + std::to_string(c.state[kStCharDelay]) +
+           " ticks a character, longer than any scene";
+  return {};
 }
 
 void SaveSlots::Restore(const SlotContents& c) {

@@ -124,15 +124,23 @@ class SaveSlots {
 
   explicit SaveSlots(Engine& engine);
 
-  // Writes slot `n` (1..99). A silent save (from the dialog) plays no
-  // sound, shows no notice and leaves auto play on. False when the file
-  // could not be written (the old one is left as it was).
-  bool SaveSlot(int n, bool silent);
+  // Writes slot `n` (1..99), with `comment` in the same write when given.
+  // A silent save (from the dialog) plays no sound, shows no notice and
+  // leaves auto play on. False when the file could not be written: the
+  // player is told in the window, and the old file is left as it was.
+  bool SaveSlot(int n, bool silent, std::optional<std::string_view> comment = std::nullopt);
   // Restores the state from slot `n`. Nothing happens (false) when the
-  // file is missing or not a whole slot.
+  // file is missing; a file that cannot be played on from (not a whole
+  // slot, its scripts missing, a wait that would never end) is refused,
+  // with the player told in the window.
   bool LoadSlot(int n, bool silent);
-  // Slot 99, then its comment "Quick Save".
+  // Slot 99 with its comment "Quick Save".
   void QuickSave();
+  // Whether the play state now is one a slot can hold: normal play, or the
+  // map screen (its slot enters the map again). An extra mode's screen, or
+  // a scene the touch game called and waits to go on after, keeps state no
+  // slot has room for; loading would skip the mode.
+  bool StateCanBeSaved() const;
   // The comment field (at most 30 bytes of CP932).
   bool WriteSlotComment(int n, std::string_view text);
 
@@ -145,11 +153,17 @@ class SaveSlots {
   // Loading's steps once the file has been read whole and checked: every
   // number from the file is kept within what the engine can hold.
   void Restore(const SlotContents& c);
+  // Why the story could not go on from `c` (empty: it can): a script it
+  // continues in or returns to is missing, or it waits longer than any
+  // scene does.
+  std::string Unplayable(const SlotContents& c) const;
+
+  // The longest script wait or character delay a slot may hold: an hour of
+  // 55 ms ticks. No scene waits that long; a slot that does would leave the
+  // story standing still for good.
+  static constexpr int32_t kMaxWaitTicks = 3600 * 1000 / 55;
 
  private:
-  // SaveSlot, with the comment written in the same file when given.
-  bool WriteSlot(int n, bool silent, std::optional<std::string_view> comment);
-
   Engine& engine_;
   // The block a slot keeps and gives back unchanged.
   std::array<uint8_t, 1024> keptBlock_{};

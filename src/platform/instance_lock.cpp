@@ -13,10 +13,10 @@ namespace vellum {
 
 InstanceLock::~InstanceLock() { Release(); }
 
-std::filesystem::path InstanceLock::LockPathFor(const std::filesystem::path& gameDir) {
+std::filesystem::path InstanceLock::LockPathFor(const std::filesystem::path& dir) {
   std::error_code ec;
-  std::filesystem::path canonical = std::filesystem::weakly_canonical(gameDir, ec);
-  if (ec) canonical = std::filesystem::absolute(gameDir);
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(dir, ec);
+  if (ec) canonical = std::filesystem::absolute(dir);
   // FNV-1a over the path bytes.
   uint64_t hash = 1469598103934665603ull;
   for (unsigned char c : canonical.string()) {
@@ -24,16 +24,16 @@ std::filesystem::path InstanceLock::LockPathFor(const std::filesystem::path& gam
     hash *= 1099511628211ull;
   }
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::filesystem::path dir =
+  std::filesystem::path lockDir =
       runtime && *runtime ? std::filesystem::path(runtime) : std::filesystem::temp_directory_path();
   char name[64];
   std::snprintf(name, sizeof name, "VELLUMENGINE-%016llx.lock", static_cast<unsigned long long>(hash));
-  return dir / name;
+  return lockDir / name;
 }
 
-bool InstanceLock::Acquire(const std::filesystem::path& gameDir) {
+bool InstanceLock::Acquire(const std::filesystem::path& dir) {
   Release();
-  std::filesystem::path path = LockPathFor(gameDir);
+  std::filesystem::path path = LockPathFor(dir);
   // The holder removes the file when it ends. A lock taken on a file that
   // was removed meanwhile guards nothing, so it is taken again on the file
   // that now has the name.

@@ -522,6 +522,12 @@ class Linter {
       Add(shown + " is refused: " + why);
       return;
     }
+    for (int a = 0; a < FpeFile::kAreas; ++a) {
+      const FpeArea& area = file->areas[size_t(a)];
+      if (area.disabled)
+        Add(shown + ": area " + std::to_string(a) + " " + AreaFault(area) +
+            "; it can never be touched");
+    }
     // Its events call scenario scripts ("@SCRIPT name[:label]"): those
     // scripts and labels are played as the calls of this line.
     for (const std::vector<std::string>& lines : file->events) {

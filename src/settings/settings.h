@@ -3,7 +3,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "settings/settings_store.h"
 
@@ -49,8 +52,10 @@ struct Settings {
   // FormCreate's first read: CDDir and GameDir (`currentDir` is the default
   // of GameDir, with a trailing separator).
   void ReadInstallPaths(const SettingsStore& store, const std::string& currentDir);
-  // The start-up read of every other value, in table order.
-  void ReadAll(const SettingsStore& store);
+  // The start-up read of every other value, in table order. A number
+  // outside its setting's range (SettingRangeOf) is taken as the nearest
+  // end of it; `outOfRange`, when given, gets a line for each.
+  void ReadAll(const SettingsStore& store, std::vector<std::string>* outOfRange = nullptr);
 
   // Every value read at start-up, in table order, under its stored name:
   // visit(name, field) with an int or a std::string field (const for a
@@ -61,6 +66,20 @@ struct Settings {
 
 // "SE%d"-style names of the numbered values.
 std::string NumberedName(const char* format, int n);
+
+// The values a numbered setting can take, for those that have a range:
+// sizes, volumes, colour parts and choices among a few items. Switches
+// (any non-zero value is on), counters and positions have none.
+struct SettingRange {
+  int low, high;
+};
+std::optional<SettingRange> SettingRangeOf(std::string_view name);
+// A number from the store, kept within its setting's range. A hand-edited
+// file may hold anything: a font size of 500 draws every character as a
+// box, a right-click action of 9 does nothing at all. `note`, when given,
+// says what was changed (left empty when nothing was).
+int ReadSetting(const SettingsStore& store, std::string_view name, int defaultValue,
+                std::string* note = nullptr);
 
 template <typename Self, typename Visit>
 void Settings::ForEachValue(Self& s, Visit&& visit) {

@@ -61,18 +61,7 @@ std::string DirWithSeparator(const std::filesystem::path& dir) {
 Engine::Engine(vellum::Platform& platform, EngineOptions options)
     : platform_(platform), options_(std::move(options)) {
   if (options_.configPath.empty()) options_.configPath = SettingsStore::DefaultPath();
-  if (options_.saveDir.empty()) {
-    std::string notice;
-    options_.saveDir = ChooseSaveDir(options_.gameDir, CanWriteIn(options_.gameDir), &notice);
-    if (!notice.empty()) std::fprintf(stderr, "vellum: %s\n", notice.c_str());
-  } else {
-    // A save folder asked for by name is made when it is not there yet.
-    std::error_code ec;
-    std::filesystem::create_directories(options_.saveDir, ec);
-    if (ec)
-      std::fprintf(stderr, "vellum: the save folder %s cannot be made: %s\n",
-                   options_.saveDir.string().c_str(), ec.message().c_str());
-  }
+  options_.saveDir = PrepareSaveDir(options_.gameDir, options_.saveDir);
   if (options_.title.empty()) options_.title = kGameTitle;
   store_ = SettingsStore(options_.configPath);
   settings_ = vellum::Settings::Defaults();
@@ -114,6 +103,8 @@ MessageBoxAnswer Engine::ShowMessage(const std::string& caption, const std::stri
 
 void Engine::Create() {
   run_.QuitRequested = false;
+  // Before anything is written: what a killed run left half-written goes.
+  RemoveAbandonedWrites(options_.saveDir, options_.configPath);
   store_.Load();
   settings_.ReadInstallPaths(store_, DirWithSeparator(options_.gameDir));
   if (settings_.gameDir == "NULL") {
@@ -135,7 +126,11 @@ void Engine::StartupRoutine() {
   const bool dataMissing = !std::filesystem::exists(ScriptArchivePath(), ec);
   if (dataMissing) FailStart("Error!", kDataUnreadable, ScriptArchivePath().string() + ": missing");
 
-  settings_.ReadAll(store_);
+  std::vector<std::string> outOfRange;
+  settings_.ReadAll(store_, &outOfRange);
+  if (options_.verbose)
+    for (const std::string& note : outOfRange)
+      std::fprintf(stderr, "vellum: %s: %s\n", options_.configPath.string().c_str(), note.c_str());
   // Not one of the original's settings: how the picture is scaled up.
   platform_.SetSmoothScaling(store_.ReadInt("Scaling", 0) != 0);
   // The window where the settings put it, when that is on a display.

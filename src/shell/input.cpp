@@ -256,14 +256,15 @@ void Input::FormKeyPress(char key) {
       break;
     case 'S':
     case 's':
-      if (v.S(0) <= 0 && run.EngineMode == 0) {
+      if (v.S(0) <= 0 && run.EngineMode == 0 && engine_.SaveSlots().StateCanBeSaved()) {
         engine_.Sound().PlaySound("SSE05");
         engine_.SaveLoadDialog().Open(true);
       }
       break;
     case 'Q':
     case 'q':
-      if (v.S(0) <= 0 && run.EngineMode == 0) engine_.SaveSlots().QuickSave();
+      if (v.S(0) <= 0 && run.EngineMode == 0 && engine_.SaveSlots().StateCanBeSaved())
+        engine_.SaveSlots().QuickSave();
       break;
     case 'W':
     case 'w':

@@ -93,8 +93,9 @@ void QuickButtons::Redraw(int target) {
 
   // Skip takes no press on unread text when only read text may be skipped;
   // the quick save and load take none during a replay (whose state is not
-  // the story's). The replay mark is not taken off here: the next hover
-  // clears every state.
+  // the story's), and the quick save none in a scene the touch game waits
+  // under (a slot cannot hold the game). The marks are not taken off here:
+  // the next hover clears every state.
   int skip = v.S(StateVariable(kSkip));
   if (engine_.Settings().seen != 0 && !engine_.Interpreter().LineAlreadyRead)
     skip |= kDisabled;
@@ -105,6 +106,8 @@ void QuickButtons::Redraw(int target) {
     for (int b : {kQuickSave, kQuickLoad})
       v.SetS(StateVariable(b), v.S(StateVariable(b)) | kDisabled);
   }
+  if (!engine_.SaveSlots().StateCanBeSaved())
+    v.SetS(StateVariable(kQuickSave), v.S(StateVariable(kQuickSave)) | kDisabled);
 
   if (!HaveSheet()) return;
   ComposePanel();
@@ -128,7 +131,8 @@ void QuickButtons::Hover(int x, int y) {
   const bool replay = run.ReplayFlag != 0;
   if (button == kSkip && engine_.Settings().seen != 0 && !engine_.Interpreter().LineAlreadyRead)
     button = kNone;
-  if (button == kQuickSave && level == 1) button = kNone;
+  if (button == kQuickSave && (level == 1 || !engine_.SaveSlots().StateCanBeSaved()))
+    button = kNone;
   if ((button == kQuickSave || button == kQuickLoad) && (level >= 2 || level < 0 || replay))
     button = kNone;
   if (button != hovered_) {

@@ -40,8 +40,9 @@ SystemMenu::~SystemMenu() { engine_.Platform().SetWindowLayer(nullptr); }
 
 void SystemMenu::MenuButton(int button) {
   RunState& run = engine_.Run();
-  if (button < 0 || button >= int(menuBar_.buttonEnabled.size())) return;
-  if (run.Busy || !menuBar_.panelEnabled || !menuBar_.buttonEnabled[size_t(button)]) return;
+  const MenuBarState bar = MenuBar();
+  if (button < 0 || button >= int(bar.buttonEnabled.size())) return;
+  if (run.Busy || !bar.panelEnabled || !bar.buttonEnabled[size_t(button)]) return;
   const bool storyButton =
       button == MenuBarState::kLoad || button == MenuBarState::kSave || button == MenuBarState::kText;
   if (storyButton && run.EffectRunning) return;
@@ -468,14 +469,21 @@ void SystemMenu::UpdateMenuBar() {
   if (engine_.Vars().S(28) == 0) bar.buttonEnabled[MenuBarState::kSave] = false;
 }
 
+MenuBarState SystemMenu::MenuBar() const {
+  MenuBarState bar = menuBar_;
+  if (!engine_.SaveSlots().StateCanBeSaved()) bar.buttonEnabled[MenuBarState::kSave] = false;
+  return bar;
+}
+
 void SystemMenu::WriteDump(JsonWriter& json) const {
   // The captions in the bar's order: 終了, ロード, セーブ, テキスト, 設定.
   static constexpr const char* kCaptions[] = {"終了", "ロード", "セーブ", "テキスト", "設定"};
   json.Key("menu_bar");
   json.BeginObject();
+  const MenuBarState bar = MenuBar();
   for (int i = 0; i < 5; ++i) {
     json.Key(kCaptions[i]);
-    json.Bool(menuBar_.buttonEnabled[size_t(i)]);
+    json.Bool(bar.buttonEnabled[size_t(i)]);
   }
   json.EndObject();
   json.Key("popup");

@@ -97,7 +97,10 @@ class SystemMenu {
   // Sets the enabled state of the menu bar from S000, S028 and MenuLocked;
   // called whenever a script assigns S000 or S028.
   void UpdateMenuBar();
-  const MenuBarState& MenuBar() const { return menuBar_; }
+  // The bar as it is offered now: as UpdateMenuBar set it, with セーブ off
+  // besides while the play state is not one a slot can hold (an extra
+  // mode's screen comes and goes without a call to UpdateMenuBar).
+  MenuBarState MenuBar() const;
 
   // The name-entry dialog, modal.
   void OpenNameEntry();

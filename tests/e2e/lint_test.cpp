@@ -39,9 +39,11 @@ void AddAssets(Game& game) {
   ASSERT_TRUE(vellum::WriteFileAtomic(game.Dir() / "FUNI" / "Game1.FPE",
                                       *vellum::EncodeFpe(vellum::FpeFile{})));
   // A game whose events call a script that is not there, and a label that
-  // is not; and a file that is no game file.
+  // is not, with an area that can never be touched; and a file that is no
+  // game file.
   vellum::FpeFile calls;
   calls.events[3] = {"$CLICK_START", "  @script nosuch", "@SCRIPT main:gone"};
+  calls.areas[5] = {.left = 10, .top = 0, .right = 5, .bottom = 0, .kind = 2};
   ASSERT_TRUE(vellum::WriteFileAtomic(game.Dir() / "FUNI" / "Game3.FPE", *vellum::EncodeFpe(calls)));
   WriteText(game.Dir() / "FUNI" / "Bad.FPE", "x");
 }
@@ -162,6 +164,8 @@ TEST(ScriptLint, ReportsEachKindOfFindingOnItsLine) {
         "MAIN:5: mini-game file funi/game2.fpe not found | *funi game2",
         "MAIN:6: mini-game name \"../FUNI/game1\" is refused: the name holds \"..\" | *funi "
         "../FUNI/game1",
+        "MAIN:7: mini-game file funi/game3.fpe: area 5 is -5 x 0, not a rectangle of the picture "
+        "area; it can never be touched | *funi game3",
         "MAIN:7: mini-game file funi/game3.fpe: script \"NOSUCH\" not found | *funi game3",
         "MAIN:7: label \"GONE\" not found | *funi game3",
         "MAIN:8: mini-game file funi/bad.fpe is refused: shorter than its tables (1 of 75620 "

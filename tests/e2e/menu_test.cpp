@@ -3,6 +3,8 @@
 // checked on dumps, window screenshots and the slot files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -280,6 +282,48 @@ TEST(SlotDialog, DeleteSortAndLoad) {
   Json loaded = ReadDump(game.File("loaded.json"));
   EXPECT_EQ(loaded["dialog"].string, "");
   EXPECT_EQ(loaded["V"]["10"].Int(), 2);
+}
+
+// A save the dialog cannot write and a slot it cannot load say so in the
+// window (the reason on stderr); the dialog stays open for another try and
+// the game is as it was.
+TEST(SlotDialog, ASaveOrALoadThatFailsSaysSoAndTheDialogStays) {
+  Game game(Pages(0, 1));
+  // A limit on the size of files the player may write stands in for a full
+  // disk: a slot (145 KB) no longer fits.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 100 * 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  RunResult r =
+      game.Play(At(1000, "key S") + At(1100, "key Enter") + At(1500, "answer ok") +
+                At(1600, "dump " + game.File("unsaved.json").string()) + At(1700, "quit"));
+  setrlimit(RLIMIT_FSIZE, &old);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("セーブできませんでした。"), std::string::npos) << r.err;
+  Json unsaved = ReadDump(game.File("unsaved.json"));
+  EXPECT_EQ(unsaved["dialog"].string, "save");
+  EXPECT_TRUE(unsaved["slots"].array.empty());
+
+  // A slot cut short by a byte is refused.
+  r = game.Play(At(1000, "key S") + At(1100, "key Enter") + At(2000, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const fs::path slot = game.Dir() / "save" / "save01.dat";
+  std::string bytes = ReadText(slot);
+  ASSERT_EQ(bytes.size(), 144978u);
+  bytes.pop_back();
+  WriteText(slot, bytes);
+  r = game.Play(At(1000, "click 400 300") + At(2000, "key L") + At(2100, "key Enter") +
+                At(2500, "answer ok") + At(2600, "dump " + game.File("unloaded.json").string()) +
+                At(2700, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("ロードできませんでした。"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("save01.dat: not a save slot"), std::string::npos) << r.err;
+  Json unloaded = ReadDump(game.File("unloaded.json"));
+  EXPECT_EQ(unloaded["dialog"].string, "load");
+  EXPECT_EQ(unloaded["V"]["10"].Int(), 2);
+  EXPECT_TRUE(unloaded["messages"].array.size() == 1u) << unloaded["messages"].array.size();
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // the panel's button and the prompt's "はい", across runs of the program;
 // the files whole whatever happens to the program or the disk.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -217,6 +217,65 @@ TEST(SaveSlots, AKilledProgramAlwaysLeavesEveryFileOldOrNewAndWhole) {
                                          game.Config().string(), "--input", game.File("quiet.txt").string()});
   EXPECT_EQ(next.exitCode, 0) << next.err;
   EXPECT_EQ(next.err.find("damaged"), std::string::npos) << next.err;
+}
+
+// A save from the dialog writes the slot and its comment at once: a kill at
+// any moment leaves the slot with its comment, old or new, never without.
+TEST(SaveSlots, ADialogSaveKilledAtAnyMomentKeepsItsComment) {
+  Game game(kTwoPages);
+  RunResult first = game.Play(At(1600, "key S") + At(1650, "text note") + At(1700, "key Enter") +
+                              At(2500, "quit"));
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_EQ(ReadSlot(Slot(game, 1))->comment, "note");
+  // The dialog shows the slot's comment and saves it again, as fast as
+  // the keys go.
+  std::string input;
+  for (int t = 1600; t < 300000; t += 60) input += At(t, "key S") + At(t + 20, "key Enter");
+  input += "300000 quit\n";
+  WriteText(game.File("saves.txt"), input);
+  const std::vector<std::string> args{"--headless",
+                                      "--game-dir",
+                                      game.Dir().string(),
+                                      "--config",
+                                      game.Config().string(),
+                                      "--input",
+                                      game.File("saves.txt").string()};
+  for (int afterMs : {500, 700, 900, 1100, 1300, 1500, 1700, 1900, 2100, 2300}) {
+    SCOPED_TRACE("killed after " + std::to_string(afterMs) + " ms");
+    RunResult r = RunAndSignal(VELLUM_BIN, args, {}, SIGKILL, afterMs);
+    ASSERT_EQ(r.exitCode, 128 + SIGKILL) << "ended before the kill";
+    std::optional<vellum::SlotContents> slot = ReadSlot(Slot(game, 1));
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->comment, "note");
+    EXPECT_EQ(slot->v[1], 5);
+  }
+}
+
+// What a killed write left (a temporary file beside the one it was to
+// replace) goes at the next start, in the save folder and beside the
+// settings file; a write another process still makes, and files that are
+// not the game's, stay.
+TEST(SaveSlots, WritesCutShortByAKillAreClearedAtTheNextStart) {
+  Game game(kTwoPages);
+  const fs::path io = game.File("io");
+  const pid_t child = Spawn({"/bin/true"}, {}, io, io);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::string gone = ".tmp" + std::to_string(child);
+  const std::string alive = ".tmp" + std::to_string(getpid());
+  const fs::path saves = game.Dir() / "elsewhere";
+  fs::create_directories(saves / "save");
+  const fs::path left[] = {saves / ("save0.dat" + gone), saves / ("kaiso.dat" + gone),
+                           saves / "save" / ("save07.dat" + gone), game.Config().string() + gone};
+  const fs::path kept[] = {saves / "save" / ("save07.dat" + alive), saves / ("notes.txt" + gone),
+                           saves / "save" / "save07.dat.tmpx", game.Dir() / ("save0.dat" + gone)};
+  for (const fs::path& file : left) WriteText(file, "half");
+  for (const fs::path& file : kept) WriteText(file, "half");
+  RunResult r = game.Play("500 quit\n", {"--save-dir", saves.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 // A limit on the size of files the player may write stands in for a full

@@ -167,6 +167,21 @@ TEST(Startup, ASecondInstanceOfTheSameGameExitsWithOne) {
   EXPECT_EQ(game.Play("0 quit\n").exitCode, 0);
 }
 
+// What one player at a time must have is the save folder: two games (or
+// two copies of one) given the same one never run at once.
+TEST(Startup, AGameWhoseSaveFolderIsInUseExitsWithOne) {
+  Game game, other;
+  const fs::path saves = other.Dir() / "saves";
+  fs::create_directories(saves);
+  vellum::InstanceLock running;
+  ASSERT_TRUE(running.Acquire(saves));
+  RunResult r = game.Play("0 quit\n", {"--save-dir", saves.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(saves.string()), std::string::npos) << r.err;
+  running.Release();
+  EXPECT_EQ(game.Play("0 quit\n", {"--save-dir", saves.string()}).exitCode, 0);
+}
+
 TEST(CommandLine, BadArgumentsAndInputFilesExitWithTwo) {
   Game game;
   struct Case {
@@ -280,6 +295,24 @@ TEST(Startup, StartValuesAndSettingsReachTheVariables) {
 
 namespace e2e {
 namespace {
+
+// A number the file holds outside its setting's range is used at the
+// nearest end of it, and --verbose says so once.
+TEST(Startup, SettingsOutOfTheirRangeAreKeptInIt) {
+  Game game;
+  WriteText(game.Config(), "[FARSTEAD]\nFONTSIZE=40\nVol1=500\n");
+  RunResult r = game.Play("0 dump " + game.File("d.json").string() + "\n100 quit\n", {"--verbose"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json d = ReadDump(game.File("d.json"));
+  EXPECT_EQ(d["settings"]["FONTSIZE"].Int(), 18);
+  EXPECT_EQ(d["settings"]["Vol1"].Int(), 0);
+  const std::string said = "FONTSIZE=40 is outside 12..18: 18 is used";
+  const size_t at = r.err.find(said);
+  EXPECT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Vol1=500 is outside -3000..0: 0 is used"), std::string::npos) << r.err;
+  EXPECT_EQ(game.Play("100 quit\n").err.find("outside"), std::string::npos);
+}
 
 TEST(Startup, TheStoredScreenModeIsTakenAtTheStart) {
   for (const char* mode : {"1", "2"}) {

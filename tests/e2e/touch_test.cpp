@@ -367,6 +367,84 @@ TEST(TouchGame, RefusedNamesDoNothingAndBadFilesStartAnEmptyGame) {
   EXPECT_NE(ReadScreenshot(game.File("d.png")).PixelAt(400, 300), kBackground);
 }
 
+// A slot holds normal play only: neither the game's screen nor a scene it
+// called and waits to go on after can be saved (loading would skip the
+// game and leave S092 set), by the strip, the keys or the panel. Once the
+// game is over, saving is offered again.
+TEST(TouchGame, NothingIsSavedWhileAGameRuns) {
+  Game game(Scripts{{"main", "!S000=0\n!S028=1\n*funi call\n!V001=5\n終わり\n\\\n"},
+                    {"sub", "!V062=7\nここで待つ\n\\\n"}});
+  BuildGameFile(game, "call",
+                kAreas + "events 1\n|$CLICK_START\n|{%60=0\n|  %60=1\n|  @SCRIPT sub\n|}\n|@EXIT\n",
+                ThreePictures(SolidPicture(800, 600, kBackground)));
+  // The strip's セーブ, the S key and the Q key; in the called scene the
+  // panel's quick save after them, which then advances the text instead.
+  auto tries = [](int t) {
+    return At(t, "wclick 124 10") + At(t + 50, "key S") + At(t + 100, "key Q");
+  };
+  RunResult r =
+      game.Play(DumpLine(game, 300, "game") + tries(350) + DumpLine(game, 500, "game-tried") +
+                At(600, "click 485 85") + DumpLine(game, 1500, "scene") + tries(1550) +
+                DumpLine(game, 1700, "scene-tried") + At(1800, "click 680 556") +
+                DumpLine(game, 3000, "over") + At(3100, "key Q") + DumpLine(game, 4500, "saved") +
+                At(4600, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const struct {
+    const char* name;
+    int mode;
+  } whileRunning[] = {{"game", 11}, {"game-tried", 11}, {"scene", 0}, {"scene-tried", 0}};
+  for (const auto& w : whileRunning) {
+    const Json d = Dump(game, w.name);
+    EXPECT_EQ(d["EngineMode"].Int(), w.mode) << w.name;
+    EXPECT_FALSE(d["touch"].type == Json::Type::Null) << w.name;
+    EXPECT_FALSE(d["menu_bar"]["セーブ"].boolean) << w.name;
+    EXPECT_TRUE(d["menu_bar"]["ロード"].boolean) << w.name;
+    EXPECT_EQ(d["dialog"].string, "") << w.name;
+    EXPECT_TRUE(d["slots"].array.empty()) << w.name;
+  }
+  EXPECT_EQ(V(Dump(game, "scene"), 62), 7);
+  const Json over = Dump(game, "over");
+  EXPECT_TRUE(over["touch"].type == Json::Type::Null);
+  EXPECT_EQ(V(over, 1), 5);
+  EXPECT_TRUE(over["slots"].array.empty());
+  EXPECT_TRUE(over["menu_bar"]["セーブ"].boolean);
+  const Json saved = Dump(game, "saved");
+  ASSERT_EQ(saved["slots"].array.size(), 1u);
+  EXPECT_EQ(saved["slots"][0].Int(), 99);
+}
+
+// One area that is no rectangle of the picture area cannot be touched; the
+// rest of the game plays, its $INIT and its EXIT among it.
+TEST(TouchGame, AnAreaThatIsNoRectangleOfTheScreenIsLeftOutAlone) {
+  Game game(Scripts{{"main", "*funi bad\n!V001=5\n"}});
+  BuildGameFile(game, "bad",
+                kAreas +
+                    "events 7\n|$INIT\n|%40=1\n"
+                    "events 1\n|$CLICK_START\n|@EXIT\n"
+                    "events 2\n|$BEND_START\n|%41=1\n",
+                ThreePictures(SolidPicture(800, 600, kBackground)));
+  // Area 2 (the bend, 200..370 wide) is made inverted in the file itself.
+  const fs::path file = game.Dir() / "funi" / "bad.fpe";
+  auto bytes = vellum::ReadWholeFile(file);
+  ASSERT_TRUE(bytes);
+  vellum::StoreLE32(bytes->data() + vellum::FpeFile::kRightOffset + 2 * 4, 100);
+  ASSERT_TRUE(vellum::WriteFileAtomic(file, *bytes));
+  RunResult r = game.Play(DumpLine(game, 300, "start") + At(400, "click 250 350") +
+                              DumpLine(game, 600, "bend") + At(700, "click 485 85") +
+                              DumpLine(game, 1500, "over") + At(1600, "quit"),
+                          {"--verbose"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("area 2 is -100 x 170"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("can never be touched"), std::string::npos) << r.err;
+  const Json start = Dump(game, "start");
+  EXPECT_EQ(start["EngineMode"].Int(), 11);
+  EXPECT_EQ(V(start, 640), 1);
+  EXPECT_EQ(V(Dump(game, "bend"), 641), 0);
+  const Json over = Dump(game, "over");
+  EXPECT_EQ(over["EngineMode"].Int(), 0);
+  EXPECT_EQ(V(over, 1), 5);
+}
+
 TEST(TouchGame, VlmtoolDumpsAGameFileBackToADescriptionThatBuildsTheSameBytes) {
   Game game;
   const std::string description =

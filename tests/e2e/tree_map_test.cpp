@@ -175,7 +175,8 @@ void AddMapPictures(Game& game) {
 }
 
 TEST(MapMode, WalksALoopByKeysAndByTheCompass) {
-  Game game(Scripts{{"main", "!V100=1200\n!V110=501\n!V111=1\n*map\n"}, {"mapctrl", kMapCtrl}});
+  Game game(Scripts{{"main", "!S000=0\n!S028=1\n!V100=1200\n!V110=501\n!V111=1\n*map\n"},
+                    {"mapctrl", kMapCtrl}});
   AddMapPictures(game);
   std::string input;
   int t = 1000;
@@ -227,6 +228,9 @@ TEST(MapMode, WalksALoopByKeysAndByTheCompass) {
               Shown(v.name == std::string("wall") ? kCompassCells[6] : kCompassCells[1]))
         << v.name;
   }
+  // A slot can hold the map screen (it enters the map again): saving stays
+  // offered there.
+  EXPECT_TRUE(Dump(game, "start")["menu_bar"]["セーブ"].boolean);
   // The overlay line applies at 1200; the one ending at 1200 does not.
   const Json p502 = Dump(game, "p502");
   EXPECT_EQ(p502["map"]["background"].string, "ABG502E");

@@ -216,8 +216,13 @@ int Build(const std::vector<std::string>& args) {
   }
   auto bytes = vellum::EncodeFpe(file, &error);
   if (!bytes) return Fail(args[2] + ": " + error);
-  // What the player would refuse is refused here.
+  // What the player would refuse is refused here, and so is an area the
+  // player could never touch.
   if (!vellum::ParseFpe(*bytes, &error)) return Fail(args[2] + ": " + error);
+  for (int a = 0; a < FpeFile::kAreas; ++a) {
+    const std::string fault = vellum::AreaFault(file.areas[size_t(a)]);
+    if (!fault.empty()) return Fail(args[2] + ": area " + std::to_string(a) + " " + fault);
+  }
   if (!vellum::WriteFileAtomic(args[2], *bytes, &error)) return Fail(error);
   return 0;
 }

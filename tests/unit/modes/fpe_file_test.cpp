@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <random>
 
@@ -77,8 +78,6 @@ TEST(FpeFile, RefusesFilesThatDoNotFit) {
       {"negative width", 9764, -4},
       {"picture runs past the end", 9924 + 4, 3},
       {"huge picture", 9764, 0x7FFFFFFF},
-      {"inverted bend area", 9312 + 2 * 4, 99},
-      {"area wider than the screen", 9312 + 2 * 4, 100 + 801},
   };
   for (const Case& c : cases) {
     Bytes bytes = good;
@@ -93,7 +92,45 @@ TEST(FpeFile, RefusesFilesThatDoNotFit) {
   Bytes bytes = good;
   StoreLE32(bytes.data() + 9312 + 5 * 4, uint32_t(-1000));
   bytes.push_back(1);
-  EXPECT_TRUE(ParseFpe(bytes));
+  const std::optional<FpeFile> read = ParseFpe(bytes);
+  ASSERT_TRUE(read);
+  for (const FpeArea& area : read->areas) EXPECT_FALSE(area.disabled);
+}
+
+// A reacting area that is no rectangle of the picture area takes only
+// itself out of the game: the file is read, its tables kept as they are,
+// and every other area and event list plays.
+TEST(FpeFile, AnAreaThatIsNoRectangleOfTheScreenIsDisabledAlone) {
+  const Bytes good = *EncodeFpe(SmallGame());
+  struct Case {
+    const char* what;
+    size_t offset;  // area 2's right or bottom
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"inverted", 9312 + 2 * 4, 99},
+      {"wider than the screen", 9312 + 2 * 4, 100 + 801},
+      {"taller than the screen", 9344 + 2 * 4, 50 + 601},
+      {"at the far end of the numbers", 9312 + 2 * 4, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = good;
+    StoreLE32(bytes.data() + c.offset, uint32_t(c.value));
+    const std::optional<FpeFile> read = ParseFpe(bytes);
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_TRUE(read->areas[2].disabled) << c.what;
+    EXPECT_FALSE(AreaFault(read->areas[2]).empty()) << c.what;
+    EXPECT_EQ(read->areas[2].kind, 3) << c.what;
+    EXPECT_EQ(read->events[7], SmallGame().events[7]) << c.what;
+    EXPECT_EQ(read->pictures.size(), 2u) << c.what;
+  }
+  // A full-screen area is still one of the screen.
+  Bytes bytes = good;
+  StoreLE32(bytes.data() + 9248 + 2 * 4, 0);
+  StoreLE32(bytes.data() + 9280 + 2 * 4, 0);
+  StoreLE32(bytes.data() + 9312 + 2 * 4, 800);
+  StoreLE32(bytes.data() + 9344 + 2 * 4, 600);
+  EXPECT_FALSE(ParseFpe(bytes)->areas[2].disabled);
 }
 
 TEST(FpeFile, RandomBytesNeverReadOutside) {

@@ -171,18 +171,34 @@ TEST(SlotFile, HeaderLineIsCutAtByte94WithMapMarkAfterTheCut) {
   }
 }
 
-TEST(SaveLocation, AGameFolderThatCannotBeWrittenSendsSavesToTheDataHome) {
+TEST(SaveLocation, AGameFolderThatCannotBeWrittenSendsSavesToAFolderOfItsOwn) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / ("vellum-save-location-" + std::to_string(::getpid()));
   fs::create_directories(root / "games" / "MyGame");
+  fs::create_directories(root / "other" / "MyGame");
   ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
   std::string notice;
   EXPECT_EQ(ChooseSaveDir(root / "games" / "MyGame", true, &notice), root / "games" / "MyGame");
   EXPECT_TRUE(notice.empty());
+  // Saves made when the folder had the game folder's name alone come along.
+  fs::create_directories(root / "data" / "vellum" / "MyGame");
+  WriteFileAtomic(root / "data" / "vellum" / "MyGame" / "save0.dat", std::string_view("old"));
   const fs::path chosen = ChooseSaveDir(root / "games" / "MyGame/", false, &notice);
-  EXPECT_EQ(chosen, root / "data" / "vellum" / "MyGame");
+  EXPECT_EQ(chosen.parent_path(), root / "data" / "vellum");
+  const std::string name = chosen.filename().string();
+  EXPECT_EQ(name.substr(0, 7), "MyGame-") << name;
+  EXPECT_EQ(name.size(), 7u + 8u) << name;
   EXPECT_TRUE(fs::is_directory(chosen));
+  EXPECT_TRUE(fs::exists(chosen / "save0.dat"));
+  EXPECT_FALSE(fs::exists(root / "data" / "vellum" / "MyGame"));
   EXPECT_NE(notice.find(chosen.string()), std::string::npos);
+  // The same folder again, however it is written, gets the same place; a
+  // read-only game of the same name elsewhere gets one of its own.
+  EXPECT_EQ(ChooseSaveDir(root / "games" / "." / "MyGame", false, &notice), chosen);
+  const fs::path other = ChooseSaveDir(root / "other" / "MyGame", false, &notice);
+  EXPECT_NE(other, chosen);
+  EXPECT_EQ(other.filename().string().substr(0, 7), "MyGame-");
+  EXPECT_FALSE(fs::exists(other / "save0.dat"));
   // A missing game folder is the start-up check's to report.
   notice.clear();
   EXPECT_EQ(ChooseSaveDir(root / "none", false, &notice), root / "none");
@@ -262,6 +278,56 @@ TEST(SaveSlotEngine, ASlotWhoseScriptIsMissingIsRefusedAndNothingChanges) {
   EXPECT_NE(said.find("save04.dat: not loaded: its script \"GONE\""), std::string::npos) << said;
   EXPECT_EQ(e.engine.Vars().V(1), 9);
   EXPECT_FALSE(e.engine.Run().Busy);
+}
+
+// A slot the story could not go on from is refused whole, as one whose
+// script is missing is: the state stays as it was, the player is told.
+TEST(SaveSlotEngine, ASlotThatWouldStandStillOrReturnNowhereIsRefused) {
+  struct Case {
+    const char* what;
+    void (*spoil)(SlotContents&);
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a wait without end", [](SlotContents& c) { c.state[kStWaitTicks] = 0x7FFFFFFF; },
+       "waits 2147483647 ticks"},
+      {"a typing delay without end", [](SlotContents& c) { c.state[kStCharDelay] = 1 << 24; },
+       "a character"},
+      {"a call returning to a missing script",
+       [](SlotContents& c) {
+         c.state[kStCallDepth] = 2;
+         c.callNames[0] = "MAIN";
+         c.callNames[1] = "GONE";
+       },
+       "\"GONE\" its call 2 returns to"},
+      {"a call returning to no script", [](SlotContents& c) { c.state[kStCallDepth] = 1; },
+       "its call 1"},
+  };
+  for (const Case& c : cases) {
+    SlotEngine e;
+    SlotContents contents = e.slots.Capture();
+    c.spoil(contents);
+    std::filesystem::create_directories(e.slots.SlotFile(4).parent_path());
+    ASSERT_TRUE(WriteFileAtomic(e.slots.SlotFile(4), EncodeSlot(contents)));
+    e.engine.Vars().SetV(1, 9);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(e.slots.LoadSlot(4, true)) << c.what;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.why), std::string::npos) << c.what << ": " << said;
+    EXPECT_NE(said.find("ロードできませんでした。"), std::string::npos) << c.what << ": " << said;
+    EXPECT_EQ(e.engine.Vars().V(1), 9) << c.what;
+  }
+  // Waits and calls a scene does make load as ever.
+  SlotEngine e;
+  SlotContents contents = e.slots.Capture();
+  contents.state[kStWaitTicks] = SaveSlots::kMaxWaitTicks;
+  contents.state[kStCallDepth] = 1;
+  contents.callNames[0] = "main";
+  std::filesystem::create_directories(e.slots.SlotFile(4).parent_path());
+  ASSERT_TRUE(WriteFileAtomic(e.slots.SlotFile(4), EncodeSlot(contents)));
+  EXPECT_TRUE(e.slots.LoadSlot(4, true));
+  EXPECT_EQ(e.engine.Run().WaitTicks, SaveSlots::kMaxWaitTicks);
+  EXPECT_EQ(e.engine.Interpreter().CallDepth, 1);
 }
 
 }  // namespace

@@ -296,3 +296,54 @@ TEST(Settings, ReadsEveryValueUnderItsName) {
 
 }  // namespace
 }  // namespace vellum
+
+namespace vellum {
+namespace {
+
+// A hand-edited file may hold anything: a number outside its setting's
+// range is read as the nearest end of it, and said once; switches,
+// counters and positions have no range and stay as written.
+TEST(Settings, NumbersOutsideTheirRangeAreTakenAtTheNearestEnd) {
+  struct Case {
+    const char* line;
+    int Settings::*field;
+    int read;
+  };
+  const Case cases[] = {
+      {"FONTSIZE=40", &Settings::fontSize, 18},
+      {"FONTSIZE=0", &Settings::fontSize, 12},
+      {"fontsize=500", &Settings::fontSize, 18},
+      {"FONTSIZE=14", &Settings::fontSize, 14},
+      {"RightClickMode=9", &Settings::rightClickMode, 5},
+      {"SMode=-1", &Settings::sMode, 0},
+      {"SkipMode=7", &Settings::skipMode, 2},
+      {"Vol1=500", &Settings::vol1, 0},
+      {"Vol4=-9000", &Settings::vol4, -3000},
+      {"FONTAA=2", &Settings::fontAA, 1},
+      {"LastSaveSlot=99", &Settings::lastSaveSlot, 60},
+      {"TXBG_A=300", &Settings::txbgA, 255},
+      {"TXBG_R=-1", &Settings::txbgR, 0},
+      {"Seen=5", &Settings::seen, 5},
+      {"Delay=-1", &Settings::delay, -1},
+      {"Clear=-4", &Settings::clear, -4},
+      {"Left=-50", &Settings::left, -50},
+  };
+  for (const Case& c : cases) {
+    SettingsStore store;
+    store.Parse(std::string("[FARSTEAD]\n") + c.line + "\n");
+    Settings s = Settings::Defaults();
+    std::vector<std::string> notes;
+    s.ReadAll(store, &notes);
+    EXPECT_EQ(s.*c.field, c.read) << c.line;
+    const std::string written = std::string(c.line).substr(std::string(c.line).find('=') + 1);
+    if (s.*c.field == std::stoi(written)) {
+      EXPECT_TRUE(notes.empty()) << c.line;
+    } else {
+      ASSERT_EQ(notes.size(), 1u) << c.line;
+      EXPECT_NE(notes[0].find("is outside"), std::string::npos) << notes[0];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellum

@@ -107,3 +107,29 @@ TEST_F(SettingsDialogTest, ReopeningShowsWhatWasStoredAndThePageLastUsed) {
 
 }  // namespace
 }  // namespace vellum
+
+namespace vellum {
+namespace {
+
+// The dialog reads the file again when it opens: what it shows is what the
+// game uses, not the file's raw number.
+TEST(SettingsDialogRanges, TheDialogShowsTheNumbersTheGameUses) {
+  FixtureOptions options;
+  options.fontFiles = {"/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf"};
+  options.settings = "[FARSTEAD]\nFONTSIZE=40\nRightClickMode=-2\nVol3=100\nSMode=7\n";
+  EngineFixture fixture(options);
+  Engine& engine = fixture.Engine();
+  EXPECT_EQ(engine.Settings().fontSize, 18);
+  EXPECT_EQ(engine.Glyphs().Settings().fontSize, 18);
+  SettingsDialog& dialog = engine.SystemMenu().SettingsDialog();
+  dialog.Show();
+  EXPECT_EQ(dialog.Controls().fontSize, 18);
+  EXPECT_EQ(dialog.Controls().rightClick, 0);
+  EXPECT_EQ(dialog.Controls().musicVolume, 0);
+  EXPECT_EQ(dialog.Controls().screenMode, 2);
+  // The file is left as the player wrote it until a control changes it.
+  EXPECT_NE(engine.Store().Serialise().find("FONTSIZE=40\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellum

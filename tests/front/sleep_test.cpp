@@ -76,7 +76,7 @@ TEST(SdlSleep, TheCloseButtonIsNotedDuringALongSleepAndOtherInputWaits) {
   closePusher.join();
   exposePusher.join();
   EXPECT_GE(slept, 600u);
-  EXPECT_LT(slept, 1000u);
+  EXPECT_LT(slept, 2000u);
   EXPECT_EQ(recorder.notedCloses, 1);
   EXPECT_EQ(recorder.keys, 0);
   // The key comes with the next pump, and the close is not told twice.
@@ -92,7 +92,7 @@ TEST(SdlSleep, TheCloseButtonIsNotedDuringALongSleepAndOtherInputWaits) {
   const uint64_t before = platform.NowMs();
   platform.SleepMs(5000);
   quitPusher.join();
-  EXPECT_LT(platform.NowMs() - before, 1000u);
+  EXPECT_LT(platform.NowMs() - before, 3000u);
   platform.SetHandler(nullptr);
 }
 

@@ -227,6 +227,8 @@ void MoviePlayer::Play(std::string_view text, bool doubled) {
     }
     if (sleepUs >= 1000) platform.SleepMs(uint32_t(std::min<int64_t>(sleepUs / 1000, UINT32_MAX)));
 
+    // A skippable movie ends on the close button as on a click (its
+    // question comes once the movie is over); any other plays on.
     if (run.EffectInterrupt != 0 && args.skippable != 0) {
       engine_.Vars().SetS(40, 1);
       break;
@@ -250,6 +252,7 @@ void MoviePlayer::Play(std::string_view text, bool doubled) {
   decoded_ = Picture();
   frame_ = Picture();
   doubledPicture_ = Picture();
+  engine_.AskPendingClose();
 }
 
 bool MoviePlayer::DecodeFrame(int i) {

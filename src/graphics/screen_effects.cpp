@@ -35,16 +35,24 @@ int NumberAfterComma(std::string_view text, int commas, int fallback) {
   return ParseNumber(text.substr(at));
 }
 
-// Keeps Busy set while an effect runs and puts back what it was.
+// Keeps Busy set while an effect runs and puts back what it was. The
+// close button meanwhile is put off; once nothing holds the engine any
+// more, its question is asked before the script goes on.
 class BusyScope {
  public:
-  explicit BusyScope(RunState& run) : run_(run), was_(run.Busy) { run_.Busy = true; }
-  ~BusyScope() { run_.Busy = was_; }
+  explicit BusyScope(Engine& engine) : engine_(engine), was_(engine.Run().Busy) {
+    engine_.Run().Busy = true;
+  }
+  ~BusyScope() {
+    RunState& run = engine_.Run();
+    run.Busy = was_;
+    if (!run.Busy && !run.EffectRunning) engine_.AskPendingClose();
+  }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
-  RunState& run_;
+  Engine& engine_;
   bool was_;
 };
 
@@ -128,7 +136,7 @@ void ScreenEffects::ShakeWindow(std::string_view text) {
   const int mode = ParseNumber(text);
   int a = NumberAfterComma(text, 1, 20);
   const int period = NumberAfterComma(text, 2, 50);
-  BusyScope busy(engine_.Run());
+  BusyScope busy(engine_);
   Transitions& clock = engine_.Transitions();
   clock.StartFrameClock();
   while (a > 0 && !Ending()) {
@@ -161,7 +169,7 @@ void ScreenEffects::ShakeWindow(std::string_view text) {
 }
 
 void ScreenEffects::ShakeWindowVertically() {
-  BusyScope busy(engine_.Run());
+  BusyScope busy(engine_);
   Transitions& clock = engine_.Transitions();
   clock.StartFrameClock();
   // Always 20 pixels, up or down by bit 1 of the count; every move is
@@ -199,7 +207,7 @@ void ScreenEffects::RunEffect(std::string_view name) {
 }
 
 void ScreenEffects::RunSteps(const EffectStep* steps, size_t count) {
-  BusyScope busy(engine_.Run());
+  BusyScope busy(engine_);
   Scene& scene = engine_.Scene();
   Platform& platform = engine_.Platform();
   Transitions& clock = engine_.Transitions();
@@ -298,10 +306,9 @@ void ScreenEffects::ScrollPicture(std::string_view text) {
   Scene& scene = engine_.Scene();
   scene.Previous().CopyFrom(scene.Composed());
   CopyViewport(picture, x0, y0, scene.Composed());
+  // The close button during the transition is kept as a pending close
+  // when the scroll clears the interrupt for its own loop.
   engine_.Transitions().RunTransition(transition);
-  // The close button during the transition must not be lost when the
-  // scroll clears the interrupt for its own loop.
-  bool closeRequested = run.EffectInterrupt == 2;
 
   Transitions& clock = engine_.Transitions();
   Platform& platform = engine_.Platform();
@@ -327,18 +334,14 @@ void ScreenEffects::ScrollPicture(std::string_view text) {
   Show(scene.Composed());
   run.MenuLocked = false;
   menu.UpdateMenuBar();
-  if (closeRequested || run.EffectInterrupt == 2) {
-    // The close button was refused while the scroll ran; ask now, as after
-    // a transition.
-    run.EffectInterrupt = 2;
-    engine_.Transitions().AskAfterInterruptedClose();
-  }
+  // The close button during the transition or the scroll: asked now.
+  engine_.AskPendingClose();
 }
 
 // --- Sepia and the special flashes ------------------------------------------------
 
 void ScreenEffects::SepiaFade() {
-  BusyScope busy(engine_.Run());
+  BusyScope busy(engine_);
   Scene& scene = engine_.Scene();
   Picture sepia(kWidth, kHeight);
   sepia.CopyFrom(scene.ScenePicture());
@@ -370,7 +373,7 @@ void ScreenEffects::SepiaFade() {
 }
 
 void ScreenEffects::WhiteFlash() {
-  BusyScope busy(engine_.Run());
+  BusyScope busy(engine_);
   Platform& platform = engine_.Platform();
   Transitions& clock = engine_.Transitions();
   const Picture saved = platform.PaintBox();

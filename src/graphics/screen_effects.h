@@ -3,7 +3,8 @@
 // commands.
 //
 // They run to completion inside the command that started them, paced by
-// the frame clock; only the scroll can be cut short by a click. The window
+// the frame clock; only the scroll can be cut short by a click. The close
+// button meanwhile is asked about once the effect has ended. The window
 // moves of a shake or an effect script go through the platform, which moves
 // the window itself where it can and otherwise draws the picture displaced
 // inside it; either way the window is back at rest when the effect ends.

@@ -177,22 +177,13 @@ void Transitions::Fade(int kind) {
 
 int Transitions::AskAfterInterruptedClose() {
   RunState& run = engine_.Run();
-  int result = 0;
-  if (run.EffectInterrupt == 1) {
-    result = 1;
-  } else if (run.EffectInterrupt == 2) {
+  int result = run.EffectInterrupt != 0 ? 1 : 0;
+  if (run.ClosePending) {
     // The close button was refused while the transition ran; ask now. The
-    // screen is kept aside and put back, whatever the question did to it.
-    run.ScriptRunning = false;
-    Picture& box = engine_.Platform().PaintBox();
-    Picture& previous = engine_.Scene().Previous();
-    previous.CopyFrom(box);
-    const MessageBoxAnswer answer = engine_.ShowMessage(
-        "確認", "ゲームを終了しますか？", MessageBoxKind::Question, MessageBoxButtons::OkCancel);
-    if (answer == MessageBoxAnswer::Ok) run.QuitRequested = true;
-    box.CopyFrom(previous);
-    engine_.Platform().InvalidateAll();
-    run.ScriptRunning = true;
+    // picture area goes into the previous screen picture first, as the
+    // command always did.
+    engine_.Scene().Previous().CopyFrom(engine_.Platform().PaintBox());
+    engine_.AskPendingClose();
     result = 1;
   }
   run.EffectInterrupt = 0;

@@ -66,8 +66,8 @@ class Transitions {
 
   // For the `gra` command once its screen update is over: the command's
   // result, 0 when the transition ran to its end, 1 when it was cut short.
-  // After the close button it also asks whether to end the game (OK sets
-  // QuitRequested). EffectInterrupt is 0 afterwards.
+  // After the close button it also asks whether to end the game
+  // (Engine::AskPendingClose). EffectInterrupt is 0 afterwards.
   int AskAfterInterruptedClose();
 
   // The frame clock.

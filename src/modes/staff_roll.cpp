@@ -519,6 +519,13 @@ void StaffRoll::RunEndRoll() {
   kind_ = "endroll";
   line_ = frames_ = offset_ = 0;
   frameMs_ = 0;
+  // The credits hold the game as the other blocking effects do: clicks,
+  // keys and the menus wait (a right click would open the backlog or the
+  // text menu under the roll). The close button is asked about at once,
+  // the roll waiting behind the question and ending on quit.
+  RunState& run = engine_.Run();
+  const bool wasBusy = run.Busy;
+  run.Busy = true;
   Transitions& clock = engine_.Transitions();
   clock.StartFrameClock();
   const int end = count * kEndRollLineHeight + kEndRollTopGap;
@@ -560,10 +567,12 @@ void StaffRoll::RunEndRoll() {
       }
     }
     clock.WaitFrame(script->periodMs);
+    if (run.ClosePending) engine_.AskPendingClose();
     if (Ended()) break;
   }
   kind_.clear();
   ended_ = false;
+  run.Busy = wasBusy;
 }
 
 void StaffRoll::WriteDump(JsonWriter& json) const {

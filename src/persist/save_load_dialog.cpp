@@ -59,6 +59,8 @@ void SaveLoadDialog::Open(bool saveMode) {
   open_ = false;
   closeRequested_ = true;
   run.Busy = false;
+  // The close button while the dialog was open.
+  engine_.AskPendingClose();
 }
 
 void SaveLoadDialog::Show(bool saveMode) {

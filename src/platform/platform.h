@@ -60,6 +60,11 @@ class PlatformHandler {
   virtual void OnPadButton(PadButton button, bool down) { (void)button, (void)down; }
   // The window's close button (or the headless `close` action).
   virtual void OnCloseRequest() = 0;
+  // The close button pressed while the platform sleeps for the engine (a
+  // long effect step, a movie frame): the handler only notes it, to ask
+  // once it can; the sleep lies inside some step and must not be broken
+  // into by a question.
+  virtual void OnCloseRequestWhileAsleep() { OnCloseRequest(); }
   // The program must end now, without a question: SIGINT, SIGTERM, SIGHUP,
   // or the system's quit at logout.
   virtual void OnTerminate() = 0;

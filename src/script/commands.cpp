@@ -541,6 +541,7 @@ void CommandSet::SetName() {
   const bool defaults = vars.Name(0) == Cp932Text("真城") && vars.Name(1) == Cp932Text("航一");
   vars.SetS(6, defaults ? 0 : 1);
   run.Busy = false;
+  engine_.AskPendingClose();
 }
 
 void CommandSet::Subtitle(std::string_view arg) {
@@ -556,6 +557,7 @@ void CommandSet::Subtitle(std::string_view arg) {
   run.Busy = false;
   // The card was drawn over the window: it counts as closed.
   run.WindowShown = false;
+  engine_.AskPendingClose();
 }
 
 void CommandSet::PlayEffect(std::string_view name) {

@@ -300,6 +300,15 @@ void Engine::IdlePass() {
   run_.IdlePasses += 1;
   const uint64_t t0 = platform_.NowMs();
   if (run_.ClickGuard > 0) run_.ClickGuard -= 1;
+  // A close request noted while the platform slept, or put off by
+  // something that has ended without asking: the close button's own
+  // question, now that nothing holds the engine.
+  if (run_.ClosePending && !run_.Busy && !run_.EffectRunning) {
+    run_.ClosePending = false;
+    if (run_.EffectInterrupt == 2) run_.EffectInterrupt = 0;
+    CloseMainWindow();
+    if (closed_) return;
+  }
   if (!run_.QuitRequested) TellWriteFailures();
 
   bool scenario = !run_.BacklogOpen && run_.SystemMenuOpen == 0 && run_.EngineMode == 0;
@@ -330,8 +339,13 @@ void Engine::IdlePass() {
       }
     }
   }
-  if (!run_.BacklogOpen && run_.SystemMenuOpen == 0 && run_.EngineMode == 6) cgViewer_->IdleTick();
-  objects_->IdleAnimationStep(run_.IdlePasses);
+  // The viewer's glows and an animated background draw straight onto the
+  // picture area: not while a cover, the backlog, the page history, the
+  // hidden window or a prompt has it.
+  if (!OverlayShown()) {
+    if (run_.EngineMode == 6) cgViewer_->IdleTick();
+    objects_->IdleAnimationStep(run_.IdlePasses);
+  }
   platform_.SleepUntil(t0 + kIdlePeriodMs);
 }
 
@@ -386,22 +400,61 @@ void Engine::Paint() {
 bool Engine::CloseQuery() {
   if (run_.QuitRequested) return true;
   systemData_->Save();
-  bool refused = false;
-  if (run_.EffectRunning) {
-    run_.EffectInterrupt = 2;
-    refused = true;
+  if (run_.Busy || run_.EffectRunning) {
+    PutOffClose();
+    return false;
   }
-  if (run_.Busy) return false;
   run_.ScriptRunning = false;
   // A roll waits while the question is up, and ends when the answer is to quit.
   staffRoll_->QuestionOpened();
   MessageBoxAnswer answer = ShowMessage(options_.title, "ゲームを終了しますか？",
                                         MessageBoxKind::Question, MessageBoxButtons::OkCancel);
   if (answer == MessageBoxAnswer::Ok) run_.EffectInterrupt = 1;
-  else refused = true;
   staffRoll_->QuestionClosed(answer == MessageBoxAnswer::Ok);
   run_.ScriptRunning = true;
-  return !refused;
+  return answer == MessageBoxAnswer::Ok;
+}
+
+void Engine::PutOffClose() {
+  // The player asked once; the question comes when whatever holds the
+  // engine lets go, however many times the button was pressed.
+  if (run_.EffectRunning) run_.EffectInterrupt = 2;
+  run_.ClosePending = true;
+}
+
+bool Engine::AskPendingClose() {
+  if (!run_.ClosePending) return false;
+  run_.ClosePending = false;
+  // The interrupt the request posted has done its work.
+  if (run_.EffectInterrupt == 2) run_.EffectInterrupt = 0;
+  if (closed_) return true;
+  if (run_.QuitRequested) {
+    CloseMainWindow();
+    return true;
+  }
+  const bool scriptWasRunning = run_.ScriptRunning;
+  run_.ScriptRunning = false;
+  staffRoll_->QuestionOpened();
+  // Whatever the question does to the picture area, it is put back.
+  const Picture kept = platform_.PaintBox();
+  const MessageBoxAnswer answer = ShowMessage(
+      "確認", "ゲームを終了しますか？", MessageBoxKind::Question, MessageBoxButtons::OkCancel);
+  platform_.PaintBox().CopyFrom(kept);
+  platform_.InvalidateAll();
+  staffRoll_->QuestionClosed(answer == MessageBoxAnswer::Ok);
+  run_.ScriptRunning = scriptWasRunning;
+  if (answer == MessageBoxAnswer::Ok) {
+    run_.QuitRequested = true;
+    // At once, whatever mode the game is in: the idle pass closes only in
+    // scenario play.
+    CloseMainWindow();
+  }
+  return true;
+}
+
+bool Engine::OverlayShown() const {
+  return backlogView_->CoverShown() || run_.BacklogOpen || run_.SystemMenuOpen != 0 ||
+         run_.EngineMode == 1 || run_.EngineMode == 9;
 }
 
 void Engine::CloseMainWindow() {
@@ -545,6 +598,14 @@ void Engine::OnPadButton(PadButton button, bool down) { input_->PadButton(button
 
 void Engine::OnCloseRequest() { CloseMainWindow(); }
 
+void Engine::OnCloseRequestWhileAsleep() {
+  // Somewhere inside a step: never a question from here. The system data
+  // are saved as any close request saves them.
+  if (closed_) return;
+  if (!run_.QuitRequested) systemData_->Save();
+  PutOffClose();
+}
+
 void Engine::OnFocusChange(bool focused) { sound_->OnFocusChange(focused); }
 
 void Engine::WriteDumpRunState(JsonWriter& json) {
@@ -578,6 +639,7 @@ void Engine::WriteDumpRunState(JsonWriter& json) {
   b("Busy", run_.Busy);
   b("EffectRunning", run_.EffectRunning);
   i("EffectInterrupt", run_.EffectInterrupt);
+  b("ClosePending", run_.ClosePending);
   i("ReplayFlag", run_.ReplayFlag);
   b("QuitRequested", run_.QuitRequested);
   b("StartupPending", run_.StartupPending);

@@ -92,7 +92,15 @@ class Engine : public PlatformHandler {
   // Redraws the picture area from the composed screen picture.
   void Paint();
   // Asks whether the window may close (the quit question). False: refused.
+  // While something holds the engine (a blocking effect, a dialog, the
+  // cover) the request is put off, not dropped: see AskPendingClose.
   bool CloseQuery();
+  // Asks the close question now if a close request was put off while the
+  // engine was held; true when one was. Every blocking effect and dialog
+  // calls it as it ends (whatever does not, the next idle pass asks for).
+  // OK ends the run. The picture area is put back as it was after the
+  // question.
+  bool AskPendingClose();
   // Closes the main window through the close question (or without one when
   // QuitRequested is set).
   void CloseMainWindow();
@@ -175,6 +183,7 @@ class Engine : public PlatformHandler {
   void OnMouseWheel(int delta) override;
   void OnPadButton(PadButton button, bool down) override;
   void OnCloseRequest() override;
+  void OnCloseRequestWhileAsleep() override;
   void OnTerminate() override { Terminate(); }
   void OnTimerTick() override { TimerTick(); }
   void OnPaint() override { Paint(); }
@@ -183,6 +192,12 @@ class Engine : public PlatformHandler {
 
  private:
   void StartupRoutine();
+  // Notes a close request that cannot be asked now; a running effect ends
+  // early on it, as after a click.
+  void PutOffClose();
+  // A cover, backlog, page history, hidden window or prompt has the
+  // picture area: nothing under it may draw there.
+  bool OverlayShown() const;
   // A start that cannot go on: the original's message, then what failed
   // and why on stderr; the program closes at the first idle pass with
   // kExitCannotStart.

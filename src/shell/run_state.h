@@ -23,6 +23,7 @@ struct RunState {
   bool Busy = false;        // a modal activity is in progress
   bool EffectRunning = false;
   int EffectInterrupt = 0;  // 1 the player clicked, 2 the close button
+  bool ClosePending = false;  // the close button came while the engine could not ask
   bool QuitRequested = false;
   bool StartupPending = false;
   int SleepPasses = 0;      // idle passes of a sleep; -1 until a click

@@ -19,6 +19,9 @@ std::string RecordName::Ask(std::string_view name) {
   if (!closed_) Cancel();
   open_ = false;
   run.Busy = wasBusy;
+  // The close button while the dialog was open, unless something around
+  // it still holds the engine (it asks when it lets go).
+  if (!run.Busy) engine_.AskPendingClose();
   return text_;
 }
 

@@ -38,6 +38,8 @@ void SettingsDialog::Open() {
   ApplyAfterClose();
   run.ScriptRunning = true;
   run.Busy = false;
+  // The close button while the dialog was open.
+  engine_.AskPendingClose();
 }
 
 void SettingsDialog::Show() {

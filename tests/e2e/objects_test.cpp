@@ -149,6 +149,32 @@ TEST_F(Objects, BackgroundAnimationCyclesItsSequence) {
   }
 }
 
+TEST_F(Objects, NoAnimationFrameDrawsOverTheBacklogCoverPageHistoryOrHiddenWindow) {
+  // Speed 2: a new frame every 60 ms, had it been let through.
+  struct Case {
+    const char* overlay;
+    std::string input;
+  } cases[] = {
+      {"backlog", At(500, "key Backspace")},
+      {"cover", At(500, "click 400 300 right")},
+      {"page history", At(300, "click 400 300") + At(500, "wheel 1")},
+      {"hidden window", At(500, "key w")},
+  };
+  // The right click puts the cover up.
+  game.AddSettings("RightClickMode=5\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.overlay);
+    const std::vector<Picture> s =
+        Shots("*bg_anim 2,B01,B02,B03\nあ\n\\\nい\n\\\n", {600, 700, 900}, c.input);
+    for (const Picture& shot : s) {
+      const Colour c0 = shot.PixelAt(400, 100);
+      EXPECT_TRUE(c0 != kRed && c0 != kGreen && c0 != kBlue) << std::hex << c0;
+    }
+    EXPECT_EQ(CountDifferences(s[0], s[1]), 0);
+    EXPECT_EQ(CountDifferences(s[0], s[2]), 0);
+  }
+}
+
 TEST_F(Objects, BackgroundAnimationStateInTheDump) {
   Json d = DumpAt("*bg_anim 10,B01,B02,B03\n*bg_anim 5\n", 400);
   EXPECT_EQ(d["bg_anim"]["frames"].Int(), 3);

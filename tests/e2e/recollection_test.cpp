@@ -237,6 +237,21 @@ TEST(Recollection, ReturningToTheTitleEndsTheReplay) {
   EXPECT_TRUE(title["recollection"].type == Json::Type::Null);
 }
 
+// The close button over the naming dialog is asked once the dialog closes.
+TEST(Recollection, TheCloseButtonOverTheRecordDialogIsAskedOnceItCloses) {
+  Game game(Story(kUnlockAll + kScreen));
+  RunResult r = game.Play(At(0, "answer ok") + At(1000, std::string("click ") + kNameSlot) +
+                          At(1100, "close") + DumpLine(game, 1200, "naming") + At(1300, "key Esc") +
+                          DumpLine(game, 3000, "never"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json naming = Dump(game, "naming");
+  EXPECT_EQ(naming["dialog"].string, "record");
+  EXPECT_TRUE(naming["ClosePending"].boolean);
+  EXPECT_TRUE(naming["messages"].array.empty());
+  EXPECT_NE(r.err.find("ゲームを終了しますか？"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(game.File("never.json")));
+}
+
 // Naming: OK keeps 36 bytes cut on a character boundary, Cancel keeps the
 // name, an empty name shows the slot's number; the names and entries are
 // in kaiso.dat and come back after a restart. Deleting a slot's last entry

@@ -281,5 +281,33 @@ TEST(EndRoll, CreditsScrollUpTheRightColumnBesideTheFadingPanel) {
   EXPECT_EQ(ReadScreenshot(game.File("end.png")).PixelAt(300, 300), 0x80C040u);
 }
 
+// The credits hold the game as every blocking effect does: a right click,
+// Backspace, the wheel and W do nothing. The close button still counts: the
+// question comes at once, the roll waiting behind it; OK ends the run.
+TEST(EndRoll, HoldsInputAndAsksTheCloseQuestionWhileItWaits) {
+  std::string endroll = "30\nP1,0\n*\n";
+  for (int i = 0; i < 10; ++i) endroll += "ＡＢＣＤＥ\n";
+  endroll += "*\n";
+  Game game({{"main", "*special 5\n!V001=1\n"}, {"endroll", endroll}});
+  game.AddPictures({{"P1", PatternPicture()}});
+  RunResult r =
+      game.Play(At(1000, "click 400 300 right") + At(1100, "key Backspace") + At(1200, "wheel 1") +
+                At(1300, "key w") + DumpLine(game, 1500, "held") + At(2000, "close") +
+                DumpLine(game, 2200, "asking") + DumpLine(game, 2500, "still") +
+                At(2600, "answer ok") + DumpLine(game, 5000, "never"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json held = Dump(game, "held");
+  EXPECT_EQ(held["roll"]["kind"].string, "endroll");
+  EXPECT_TRUE(held["Busy"].boolean);
+  EXPECT_EQ(held["popup"].string, "");
+  EXPECT_FALSE(held["BacklogOpen"].boolean);
+  EXPECT_EQ(held["EngineMode"].Int(), 0);
+  const Json asking = Dump(game, "asking");
+  ASSERT_EQ(asking["messages"].array.size(), 1u);
+  EXPECT_EQ(asking["messages"][0]["text"].string, "ゲームを終了しますか？");
+  EXPECT_EQ(asking["roll"]["frame"].Int(), Dump(game, "still")["roll"]["frame"].Int());
+  EXPECT_FALSE(fs::exists(game.File("never.json")));
+}
+
 }  // namespace
 }  // namespace e2e

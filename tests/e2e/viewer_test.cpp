@@ -404,6 +404,25 @@ TEST(Viewer, MusicRoomsStartAndStopTracks) {
   EXPECT_EQ(left["S"]["0"].Int(), 1);
 }
 
+TEST(Viewer, NoGlowOrBlinkDrawsOverTheCover) {
+  // The player blinks its NEXT button every 32 idle passes while a track
+  // plays; the pointer left slot 1 glowing. The cover (no panic.bmp: black)
+  // stays whole over both.
+  ViewerGame game(Scripts{{"main", "*viewer PLAYER\n!V001=1\n"}});
+  game.AddSettings("RightClickMode=5\n");
+  RunResult r =
+      game.Play(Click(1000, Inside(2)) + Move(1050, Inside(1)) + Move(1100, kExit) +
+                At(1150, "key x") + DumpLine(game, 1200, "covered") +
+                ShotLine(game, 1200, "early") + ShotLine(game, 3200, "late") + At(3300, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Dump(game, "covered")["viewing"]["cover"].boolean);
+  for (const char* name : {"early", "late"}) {
+    const Picture shot = ReadScreenshot(game.File(std::string(name) + ".png"));
+    for (Place p : {kNext, Inside(1), Inside(2)})
+      EXPECT_EQ(shot.PixelAt(p.x, p.y), 0u) << name << " " << p.x << "," << p.y;
+  }
+}
+
 TEST(Viewer, ASectionNotInTheScriptChangesNothingAndCgfullUnlocksEverything) {
   ViewerGame game(Scripts{{"main", "*viewer NOWHERE\n!V001=1\n*cgfull\n*viewer VIEW_1\n"}});
   RunResult r =

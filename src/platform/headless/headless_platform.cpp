@@ -331,8 +331,12 @@ void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
     case InputAction::Stick:
       Deliver(ev);  // as always
       break;
+    case InputAction::Close:
+      // The close button does nothing while a box is open; over a dialog
+      // the engine notes it and asks once the dialog has closed.
+      if (!overlay_.ModalOpen() && handler_) handler_->OnCloseRequest();
+      break;
     case InputAction::Wheel:
-    case InputAction::Close:  // the close button does nothing while a box is open
       break;
   }
 }

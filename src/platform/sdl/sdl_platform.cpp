@@ -121,8 +121,54 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
 }
 
 void SdlPlatform::SleepUntil(uint64_t t) {
-  uint64_t now = NowMs();
-  if (t > now) SDL_Delay(uint32_t(t - now));
+  // A long wait (an effect step, a shake period, a movie frame) is slept
+  // in short slices, so the window stays alive through it: see
+  // KeepWindowAlive. A signal or the session's end cuts it short.
+  for (uint64_t now = NowMs(); t > now; now = NowMs()) {
+    const uint64_t left = t - now;
+    if (left <= kSleepSliceMs) {
+      SDL_Delay(uint32_t(left));
+      return;
+    }
+    SDL_Delay(kSleepSliceMs);
+    KeepWindowAlive();
+    if (finished_ || TerminationPending()) return;
+  }
+}
+
+void SdlPlatform::KeepWindowAlive() {
+  // Pumping answers the window manager (its pings, so the window is not
+  // taken for hung) and gathers the queue; of it only the window's own
+  // events are looked at. A repaint draws what the paint box holds now;
+  // the close button is noted by the engine, which asks once the step is
+  // over; the rest, and all other input, waits for the next pump.
+  SDL_PumpEvents();
+  SDL_Event e;
+  bool repaint = false;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
+    if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+      // As in a pump: nothing while a box is open.
+      if (handler_ && !overlay_.ModalOpen()) handler_->OnCloseRequestWhileAsleep();
+      continue;
+    }
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      repaint = true;
+    heldEvents_.push_back(e);
+  }
+  if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) == 1) quitEvent_ = true;
+  if (repaint) {
+    InvalidateAll();
+    Present();
+  }
+}
+
+bool SdlPlatform::NextEvent(SDL_Event& e) {
+  if (!heldEvents_.empty()) {
+    e = heldEvents_.front();
+    heldEvents_.pop_front();
+    return true;
+  }
+  return SDL_PollEvent(&e) == 1;
 }
 
 int SdlPlatform::DesktopScale() {
@@ -151,7 +197,7 @@ int SdlPlatform::LargestFittingScale() const {
 
 void SdlPlatform::PumpMessages() {
   SDL_Event e;
-  while (!finished_ && SDL_PollEvent(&e)) HandleEvent(e);
+  while (!finished_ && NextEvent(e)) HandleEvent(e);
   if (!finished_) GlidePointer();
   if (!finished_ && TerminationPending()) DeliverTermination();
   if (finished_) return;
@@ -649,7 +695,7 @@ void SdlPlatform::ModalLoop(const std::function<bool()>& stillOpen,
                             const std::function<bool()>& onEnding) {
   while (stillOpen()) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleModalEvent(e);
+    while (NextEvent(e)) HandleModalEvent(e);
     GlidePointer();
     if (TerminationPending()) {
       if (!onEnding()) return;
@@ -671,8 +717,9 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       // The close button does nothing while a box is open, as with any
-      // modal box; focus and repaints still reach the engine.
-      if (e.window.event != SDL_WINDOWEVENT_CLOSE) HandleEvent(e);
+      // modal box; over a dialog the engine notes it and asks once the
+      // dialog has closed. Focus and repaints still reach the engine.
+      if (e.window.event != SDL_WINDOWEVENT_CLOSE || !overlay_.ModalOpen()) HandleEvent(e);
       break;
     case SDL_MOUSEMOTION:
       ToContent(e.motion.x, e.motion.y, cx, cy);

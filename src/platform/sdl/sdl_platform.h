@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/bmp_file.h"
@@ -25,6 +26,9 @@ struct SdlOptions {
 
 class SdlPlatform : public Platform {
  public:
+  // Sleeps longer than this are cut into slices of it (one frame at 60 Hz).
+  static constexpr uint32_t kSleepSliceMs = 16;
+
   explicit SdlPlatform(SdlOptions options);
   ~SdlPlatform() override;
 
@@ -76,6 +80,10 @@ class SdlPlatform : public Platform {
  private:
   // Runs the layer's frames for the input that arrived.
   void UpdateOverlay();
+  // Between the slices of a long sleep: repaints, the close button noted.
+  void KeepWindowAlive();
+  // The next event: those set aside during a sleep first, then the queue's.
+  bool NextEvent(SDL_Event& e);
   // The loop of a box or a dialog while `stillOpen`: input only to the
   // layer, ticks and repaints going on. `onEnding` is asked when the run
   // is ending (false: leave at once).
@@ -123,6 +131,7 @@ class SdlPlatform : public Platform {
   int windowTextureHeight_ = 0;
   Overlay overlay_;
   uint64_t lastFrameMs_ = 0;
+  std::deque<SDL_Event> heldEvents_;  // window events taken during a sleep
   bool quitEvent_ = false;        // SDL_QUIT arrived (logout, or a signal SDL saw)
   bool terminateDelivered_ = false;
   SDL_AudioDeviceID audioDevice_ = 0;

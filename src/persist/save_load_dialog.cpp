@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "common/bytes.h"
 #include "common/file_io.h"
@@ -58,6 +59,9 @@ void SaveLoadDialog::Open(bool saveMode) {
   engine_.Platform().RunModal([this] { return !closeRequested_; });
   open_ = false;
   closeRequested_ = true;
+  // The dialog is off the screen before the load's transition starts.
+  if (const int slot = std::exchange(pendingLoad_, 0); slot != 0)
+    engine_.SaveSlots().LoadSlot(slot, true);
   run.Busy = false;
 }
 
@@ -157,7 +161,9 @@ bool SaveLoadDialog::Activate() {
     if (slots.SaveSlot(row.slot, true)) WriteComment(comment);
   } else {
     if (!row.registered) return false;
-    slots.LoadSlot(row.slot, true);
+    // Chosen in the dialog on screen, the load waits for it to close.
+    if (open_) pendingLoad_ = row.slot;
+    else slots.LoadSlot(row.slot, true);
   }
   closeRequested_ = true;
   return true;

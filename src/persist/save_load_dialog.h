@@ -60,7 +60,8 @@ class SaveLoadDialog {
   // same column is clicked again, ascending again after that.
   void SortBy(int column);
   // The save or load button, a double click or Enter. True when the dialog
-  // closes (an empty row in load mode keeps it open).
+  // closes (an empty row in load mode keeps it open); a load runs once it
+  // has closed.
   bool Activate();
   // Deletes the selected slot's file; the row reads " 未登録" until the
   // dialog is shown again.
@@ -82,6 +83,8 @@ class SaveLoadDialog {
   bool saveMode_ = false;
   bool closeRequested_ = false;
   bool open_ = false;
+  // The slot chosen for loading (0: none).
+  int pendingLoad_ = 0;
   std::vector<SlotRow> rows_;
   SlotDetails details_;
   // Kept between openings.

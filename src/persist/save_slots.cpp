@@ -390,6 +390,9 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
     return false;
   }
 
+  // From here until the loaded game runs, nothing the player gives (a
+  // key still held, a click on the fading picture) is meant for it.
+  e.Platform().HoldInput(true);
   RunState& run = e.Run();
   e.Sound().ReleaseAllChannels();
   run.WindowShown = false;
@@ -407,6 +410,7 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
   Restore(*contents);
   run.Busy = false;
   e.SystemMenu().UpdateMenuBar();
+  e.Platform().HoldInput(false);
   return true;
 }
 

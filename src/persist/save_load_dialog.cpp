@@ -162,8 +162,10 @@ bool SaveLoadDialog::Activate() {
   } else {
     if (!row.registered) return false;
     // Chosen in the dialog on screen, the load waits for it to close.
-    if (open_) pendingLoad_ = row.slot;
-    else slots.LoadSlot(row.slot, true);
+    if (open_)
+      pendingLoad_ = row.slot;
+    else
+      slots.LoadSlot(row.slot, true);
   }
   closeRequested_ = true;
   return true;

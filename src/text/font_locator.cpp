@@ -165,9 +165,11 @@ std::vector<std::string> FontLocator::NamesOfFamily(const std::string& family) c
     // Only faces that really carry the name (the list matches loosely).
     if (!HasFamily(fonts->fonts[i], family)) continue;
     FcChar8* name = nullptr;
-    for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+    for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &name) == FcResultMatch;
+         ++k) {
       std::string text(reinterpret_cast<const char*>(name));
-      if (std::find(names.begin(), names.end(), text) == names.end()) names.push_back(std::move(text));
+      if (std::find(names.begin(), names.end(), text) == names.end())
+        names.push_back(std::move(text));
     }
   }
   FcFontSetDestroy(fonts);

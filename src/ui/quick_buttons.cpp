@@ -93,7 +93,8 @@ void QuickButtons::ShowOnScreen() {
   // over a frame, the panel is blended over that frame's pixels.
   Picture overFrame;
   const Picture& shown = engine_.MessageWindow().ShownPicture();
-  if (&shown != &engine_.Scene().Composed() && shown.Bounds() == engine_.Scene().Composed().Bounds()) {
+  if (&shown != &engine_.Scene().Composed() &&
+      shown.Bounds() == engine_.Scene().Composed().Bounds()) {
     BlendNormalLook(shown, overFrame);
     PasteHighlights(overFrame);
     panel = &overFrame;

@@ -122,7 +122,8 @@ TEST(MenuStrip, TheStripBehindAStartFailureBoxIsInItsTitleState) {
   const Json d = ReadDump(game.File("d.json"));
   ASSERT_EQ(d["messages"].array.size(), 1u);
   const bool enabled[] = {true, false, false, false, true};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(d["menu_bar"][kCaptions[i]].boolean, enabled[i]) << kCaptions[i];
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(d["menu_bar"][kCaptions[i]].boolean, enabled[i]) << kCaptions[i];
 }
 
 TEST(MenuStrip, DisabledButtonsDoNothingAndTheSaveButtonOpensTheDialog) {

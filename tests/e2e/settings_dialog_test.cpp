@@ -60,10 +60,10 @@ TEST(SettingsDialog, FullScreenIsChosenInTheDialogAndTakenOnClosing) {
 // face, at once and in the settings file.
 TEST(SettingsDialog, TheFontListOpensOnTheFaceInUseAndChangesIt) {
   Game game(Scripts{{"main", "!S000=0\nことば\n\\\n"}});
-  RunResult r = game.Play(At(1000, kSettingsButton) + At(1100, kFontList) +
-                          At(1200, "wscreenshot " + game.File("list.png").string()) +
-                          At(1300, kSecondFont) + DumpLine(game, 1400, "chosen") +
-                          At(1500, kCloseButton) + At(1900, "quit"));
+  RunResult r =
+      game.Play(At(1000, kSettingsButton) + At(1100, kFontList) +
+                At(1200, "wscreenshot " + game.File("list.png").string()) + At(1300, kSecondFont) +
+                DumpLine(game, 1400, "chosen") + At(1500, kCloseButton) + At(1900, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The open list: white entries under the box, the first (the face in
   // use, not the stored "ＭＳ 明朝") marked in the list's selection blue.
@@ -82,9 +82,9 @@ TEST(SettingsDialog, TheFontListOpensOnTheFaceInUseAndChangesIt) {
 // The notices wrap inside their box: nothing runs under its scroll bar.
 TEST(SettingsDialog, TheCopyrightNoticesFitTheirBox) {
   Game game(Scripts{{"main", "!S000=0\nことば\n\\\n"}});
-  RunResult r = game.Play(At(1000, kSettingsButton) + At(1100, kCopyrightTab) +
-                          At(1200, "wscreenshot " + game.File("notices.png").string()) +
-                          At(1300, "quit"));
+  RunResult r =
+      game.Play(At(1000, kSettingsButton) + At(1100, kCopyrightTab) +
+                At(1200, "wscreenshot " + game.File("notices.png").string()) + At(1300, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const vellum::Picture shot = ReadScreenshot(game.File("notices.png"));
   // The white box spans x 212..557 and rows 208..431 inside its border;

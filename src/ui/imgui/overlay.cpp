@@ -304,7 +304,8 @@ struct Overlay::Impl {
       if (n <= 0) break;
       p += n;
     }
-    const float cx = at.x + std::floor(font->CalcTextSizeA(size, FLT_MAX, 0, composition.c_str(), p).x);
+    const float cx =
+        at.x + std::floor(font->CalcTextSizeA(size, FLT_MAX, 0, composition.c_str(), p).x);
     dl->AddRectFilled(ImVec2(cx, at.y), ImVec2(cx + 1, at.y + h), ink);
   }
 

@@ -54,8 +54,10 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
   // asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#ifdef SDL_HINT_IME_SUPPORT_EXTENDED_TEXT
   // A Japanese name being composed is longer than SDL's 32-byte event text.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;

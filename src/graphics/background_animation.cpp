@@ -12,6 +12,7 @@
 #include "script/commands.h"
 #include "shell/engine.h"
 #include "text/message_window.h"
+#include "ui/quick_buttons.h"
 
 namespace vellum {
 void Objects::ReleaseFrames() {
@@ -129,6 +130,9 @@ void Objects::AdvanceBackgroundAnimation() {
   if (currentFrame_ < 0 || size_t(currentFrame_) >= frames_.size()) return;
   const Picture& frame = frames_[size_t(currentFrame_)].picture;
   ShowOnPaintBox(frame, 0, 0, frame.Width(), frame.Height(), 0, 0);
+  // The frames carry the message window but not the quick-button panel,
+  // whose buttons would otherwise act unseen.
+  engine_.QuickButtons().ShowOverAnimation();
 }
 
 }  // namespace vellum

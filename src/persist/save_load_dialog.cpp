@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "common/bytes.h"
 #include "common/file_io.h"
@@ -58,6 +59,9 @@ void SaveLoadDialog::Open(bool saveMode) {
   engine_.Platform().RunModal([this] { return !closeRequested_; });
   open_ = false;
   closeRequested_ = true;
+  // The dialog is off the screen before the load's transition starts.
+  if (const int slot = std::exchange(pendingLoad_, 0); slot != 0)
+    engine_.SaveSlots().LoadSlot(slot, true);
   run.Busy = false;
   // The close button while the dialog was open.
   engine_.AskPendingClose();
@@ -162,8 +166,14 @@ bool SaveLoadDialog::Activate() {
     if (!slots.SaveSlot(row.slot, true, details_.comment)) return false;
   } else {
     if (!row.registered) return false;
-    // Likewise a load that was refused: the game is as it was.
-    if (!slots.LoadSlot(row.slot, true)) return false;
+    // Likewise a slot that is refused: the game is as it was. One that can
+    // be loaded waits for the dialog on screen to close.
+    if (open_) {
+      if (!slots.ReadForLoading(row.slot)) return false;
+      pendingLoad_ = row.slot;
+    } else if (!slots.LoadSlot(row.slot, true)) {
+      return false;
+    }
   }
   closeRequested_ = true;
   return true;

@@ -61,7 +61,8 @@ class SaveLoadDialog {
   void SortBy(int column);
   // The save or load button, a double click or Enter. True when the dialog
   // closes; an empty row in load mode, a save that could not be written and
-  // a slot refused on loading keep it open (the last two say why).
+  // a slot refused on loading keep it open (the last two say why); a load
+  // runs once the dialog has closed.
   bool Activate();
   // Deletes the selected slot's file; the row reads " 未登録" until the
   // dialog is shown again.
@@ -83,6 +84,8 @@ class SaveLoadDialog {
   bool saveMode_ = false;
   bool closeRequested_ = false;
   bool open_ = false;
+  // The slot chosen for loading (0: none).
+  int pendingLoad_ = 0;
   std::vector<SlotRow> rows_;
   SlotDetails details_;
   // The list's selection, which stays on its slot when the list is sorted.

@@ -376,12 +376,12 @@ bool SaveSlots::WriteSlotComment(int n, std::string_view text) {
   return true;
 }
 
-bool SaveSlots::LoadSlot(int n, bool silent) {
-  if (n < 1 || n > kMaxSlot) return false;
+std::optional<SlotContents> SaveSlots::ReadForLoading(int n) {
+  if (n < 1 || n > kMaxSlot) return std::nullopt;
   Engine& e = engine_;
   const std::filesystem::path file = SlotFile(n);
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return false;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
   // The whole file is read and checked before anything changes: a slot
   // that is not whole would mix two games into one state.
   std::string why;
@@ -398,9 +398,18 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
     e.ShowMessage(e.Options().title,
                   "ロードできませんでした。\n" + file.filename().string() + ": " + why,
                   MessageBoxKind::Error);
-    return false;
   }
+  return contents;
+}
 
+bool SaveSlots::LoadSlot(int n, bool silent) {
+  Engine& e = engine_;
+  const std::optional<SlotContents> contents = ReadForLoading(n);
+  if (!contents) return false;
+
+  // From here until the loaded game runs, nothing the player gives (a
+  // key still held, a click on the fading picture) is meant for it.
+  e.Platform().HoldInput(true);
   RunState& run = e.Run();
   e.Sound().ReleaseAllChannels();
   run.WindowShown = false;
@@ -418,6 +427,7 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
   Restore(*contents);
   run.Busy = false;
   e.SystemMenu().UpdateMenuBar();
+  e.Platform().HoldInput(false);
   return true;
 }
 

@@ -134,6 +134,9 @@ class SaveSlots {
   // slot, its scripts missing, a wait that would never end) is refused,
   // with the player told in the window.
   bool LoadSlot(int n, bool silent);
+  // Slot `n` read and checked as a load would (the player told when it is
+  // refused); nullopt when it cannot be loaded or is not there.
+  std::optional<SlotContents> ReadForLoading(int n);
   // Slot 99 with its comment "Quick Save".
   void QuickSave();
   // Whether the play state now is one a slot can hold: normal play, or the

@@ -16,9 +16,11 @@ namespace vellum {
 enum class MouseButton { Left, Right, Middle, X1, X2 };
 
 // Keys the engine tells apart; printable characters arrive as KeyPress.
+// Home, End and Delete mean nothing to the game: they edit the text of the
+// dialogs' edit boxes.
 enum class Key {
   None, Enter, Space, Backspace, Escape, Tab, Control, Shift, Up, Down, Left, Right,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, PrintScreen, Character
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, PrintScreen, Home, End, Delete, Character
 };
 
 // A game controller's buttons, by their place on the pad (SDL's names: A
@@ -164,6 +166,13 @@ class Platform {
   // Puts the window's top-left corner at (x, y) of the desktop when that
   // point lies on a display; false (the window stays where it is) otherwise.
   virtual bool PlaceWindow(int x, int y) = 0;
+
+  // While held, the player's presses, keys, typed text, wheel turns and
+  // controller buttons are dropped (moves, releases and the close button
+  // still arrive), and so is what was given before the hold ended but is
+  // still waiting when it ends: a load that runs for seconds takes none of
+  // the input meant for the game it replaces.
+  virtual void HoldInput(bool held) { (void)held; }
 
   // The pointer, in picture-area coordinates.
   virtual void GetPointer(int& x, int& y) = 0;

@@ -152,6 +152,30 @@ std::vector<std::string> FontLocator::FamilyNames() const {
   return names;
 }
 
+std::vector<std::string> FontLocator::NamesOfFamily(const std::string& family) const {
+  std::vector<std::string> names;
+  if (!impl_->config || family.empty()) return names;
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, U8(family));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(impl_->config.get(), pattern.get(), objects);
+  FcObjectSetDestroy(objects);
+  if (!fonts) return names;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    // Only faces that really carry the name (the list matches loosely).
+    if (!HasFamily(fonts->fonts[i], family)) continue;
+    FcChar8* name = nullptr;
+    for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &name) == FcResultMatch;
+         ++k) {
+      std::string text(reinterpret_cast<const char*>(name));
+      if (std::find(names.begin(), names.end(), text) == names.end())
+        names.push_back(std::move(text));
+    }
+  }
+  FcFontSetDestroy(fonts);
+  return names;
+}
+
 std::string FamilyForFaceName(std::string_view cp932Name) {
   // The original's faces and their IPA counterparts (names in CP932).
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kMapped{{

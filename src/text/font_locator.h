@@ -54,6 +54,10 @@ class FontLocator {
   // Every family name of the installed outline faces (UTF-8), English and
   // localised alike, in fontconfig's order, each once.
   std::vector<std::string> FamilyNames() const;
+  // Every name (UTF-8) the installed faces of `family` go by, English and
+  // localised, each once: how a face found under one name is known in a
+  // list of the others.
+  std::vector<std::string> NamesOfFamily(const std::string& family) const;
 
  private:
   struct Impl;

@@ -107,6 +107,8 @@ class MessageWindow {
   // span: none runs) and says which one is on screen.
   void SetAnimationFrames(std::span<AnimationFrame> frames);
   void SetCurrentAnimationFrame(int index) { currentFrame_ = index; }
+  // The picture on screen: the current animation frame, or the composed one.
+  const Picture& ShownPicture();
 
   // One character (1 or 2 bytes) in text colour `colour` at (x, y) of a
   // picture, as the choice box draws its answers.
@@ -129,8 +131,6 @@ class MessageWindow {
  private:
   bool FullScreenText() const;
   GlyphRenderer& Glyphs();
-  // The picture on screen: the current animation frame, or the composed one.
-  const Picture& ShownPicture();
   // Copies an area of `source` onto the paint box and marks it.
   void Show(const Picture& source, Rect area);
   void ShowAll(const Picture& source);

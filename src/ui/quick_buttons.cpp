@@ -8,6 +8,7 @@
 #include "shell/engine.h"
 #include "sound/sound.h"
 #include "text/backlog_view.h"
+#include "text/message_window.h"
 #include "ui/system_menu.h"
 
 namespace vellum {
@@ -43,25 +44,26 @@ bool QuickButtons::HaveSheet() const {
   return sheet.Width() >= 4 * kWidth && sheet.Height() >= kHeight;
 }
 
-void QuickButtons::BuildPanel() {
-  // The normal look blended through the mask over the scene under the
-  // panel; the hover and pressed cells are pasted over this as they are.
-  base_.Resize(kWidth, kHeight);
-  const Picture& scene = engine_.Scene().ScenePicture();
-  base_.CopyFrom(scene, kLeft, kTop, kWidth, kHeight, 0, 0);
+void QuickButtons::BlendNormalLook(const Picture& under, Picture& out) const {
+  out.Resize(kWidth, kHeight);
+  out.CopyFrom(under, kLeft, kTop, kWidth, kHeight, 0, 0);
   if (!HaveSheet()) return;
   const Picture& sheet = engine_.SystemPictures().qbtn;
   for (int r = 0; r < kHeight; ++r) {
-    engine_.Blender().MaskBlendRow(base_.Row(r), sheet.Row(r) + kNormalCell * kWidth * 3,
+    engine_.Blender().MaskBlendRow(out.Row(r), sheet.Row(r) + kNormalCell * kWidth * 3,
                                    GroupsForPixels(kWidth), sheet.Row(r) + kMaskCell * kWidth * 3,
-                                   base_.Row(r));
+                                   out.Row(r));
   }
 }
 
-void QuickButtons::ComposePanel() {
-  if (base_.Empty()) BuildPanel();
-  composed_ = base_;
-  Variables& v = engine_.Vars();
+void QuickButtons::BuildPanel() {
+  // The normal look blended through the mask over the scene under the
+  // panel; the hover and pressed cells are pasted over this as they are.
+  BlendNormalLook(engine_.Scene().ScenePicture(), base_);
+}
+
+void QuickButtons::PasteHighlights(Picture& panel) const {
+  const Variables& v = engine_.Vars();
   if (v.S(53) != 0) return;  // no highlights at all
   const Picture& sheet = engine_.SystemPictures().qbtn;
   for (int b = 1; b <= kButtonCount; ++b) {
@@ -75,8 +77,39 @@ void QuickButtons::ComposePanel() {
     else
       continue;
     const Rect& r = kButtonRects[size_t(b - 1)];
-    composed_.CopyFrom(sheet, cell * kWidth + r.x, r.y, r.w, r.h, r.x, r.y);
+    panel.CopyFrom(sheet, cell * kWidth + r.x, r.y, r.w, r.h, r.x, r.y);
   }
+}
+
+void QuickButtons::ComposePanel() {
+  if (base_.Empty()) BuildPanel();
+  composed_ = base_;
+  PasteHighlights(composed_);
+}
+
+void QuickButtons::ShowOnScreen() {
+  const Picture* panel = &composed_;
+  // An animated background's frames carry the window but not the panel:
+  // over a frame, the panel is blended over that frame's pixels.
+  Picture overFrame;
+  const Picture& shown = engine_.MessageWindow().ShownPicture();
+  if (&shown != &engine_.Scene().Composed() &&
+      shown.Bounds() == engine_.Scene().Composed().Bounds()) {
+    BlendNormalLook(shown, overFrame);
+    PasteHighlights(overFrame);
+    panel = &overFrame;
+  }
+  if (panel->Empty()) return;
+  engine_.Platform().PaintBox().CopyFrom(*panel, 0, 0, kWidth, kHeight, kLeft, kTop);
+  engine_.Platform().Invalidate({kLeft, kTop, kWidth, kHeight});
+}
+
+void QuickButtons::ShowOverAnimation() {
+  const RunState& run = engine_.Run();
+  if (run.EngineMode != 0 || run.EffectRunning || run.BacklogOpen || !run.WindowShown ||
+      engine_.Vars().S(150) != 0 || !HaveSheet())
+    return;
+  ShowOnScreen();
 }
 
 void QuickButtons::Redraw(int target) {
@@ -113,10 +146,7 @@ void QuickButtons::Redraw(int target) {
   ComposePanel();
   if (!run.WindowShown || target == 2) return;
   engine_.Scene().Composed().CopyFrom(composed_, 0, 0, kWidth, kHeight, kLeft, kTop);
-  if (target == 1) {
-    engine_.Platform().PaintBox().CopyFrom(composed_, 0, 0, kWidth, kHeight, kLeft, kTop);
-    engine_.Platform().Invalidate({kLeft, kTop, kWidth, kHeight});
-  }
+  if (target == 1) ShowOnScreen();
 }
 
 void QuickButtons::Hover(int x, int y) {

@@ -69,6 +69,9 @@ class QuickButtons {
   void Redraw(int target);
   // Rebuilds the panel's base from the scene under it (with the window).
   void BuildPanel();
+  // A frame of an animated background has just been shown: the panel goes
+  // over it, on that frame's own pixels, wherever the panel shows.
+  void ShowOverAnimation();
   void ShowAutoSlider();
 
   const AutoSlider& Slider() const { return slider_; }
@@ -82,6 +85,14 @@ class QuickButtons {
   // sys_qbtn holds all four cells.
   bool HaveSheet() const;
   void ComposePanel();
+  // The normal look blended through the mask over `under`'s pixels at the
+  // panel's place.
+  void BlendNormalLook(const Picture& under, Picture& out) const;
+  // The hover and pressed cells pasted over a panel, as the states say.
+  void PasteHighlights(Picture& panel) const;
+  // The panel on the screen (not only in the composed picture): drawn over
+  // the animation's frame when one runs.
+  void ShowOnScreen();
   // The pressed look stays on screen a moment before the action runs.
   void ShowPressed(int button);
 

@@ -73,6 +73,25 @@ void SettingsDialog::Show() {
   fontNames_ = JapaneseFontNames(engine_.Fonts().FamilyNames());
   auto it = std::find(fontNames_.begin(), fontNames_.end(), current);
   c.font = it == fontNames_.end() ? -1 : int(it - fontNames_.begin());
+  faceShown_ = current;
+  if (c.font >= 0) return;
+  // A stored name that is not installed (the original's "ＭＳ 明朝") is
+  // drawn with a stand-in: the list shows the face really in use, under
+  // its listed name when it has one.
+  std::string error;
+  const std::optional<ResolvedFont> used = engine_.Fonts().Resolve(current, &error);
+  if (!used) return;
+  for (const std::string& name : engine_.Fonts().NamesOfFamily(used->family)) {
+    const std::optional<std::string> cp932 = Utf8ToCp932(name);
+    if (!cp932) continue;
+    it = std::find(fontNames_.begin(), fontNames_.end(), *cp932);
+    if (it != fontNames_.end()) {
+      c.font = int(it - fontNames_.begin());
+      faceShown_ = *it;
+      return;
+    }
+  }
+  if (std::optional<std::string> cp932 = Utf8ToCp932(used->family)) faceShown_ = *cp932;
 }
 
 void SettingsDialog::SetActiveTab(int tab) {
@@ -188,6 +207,7 @@ void SettingsDialog::RedoGlyphs() {
 void SettingsDialog::SetFont(int index) {
   if (index < 0 || index >= int(fontNames_.size())) return;
   controls_.font = index;
+  faceShown_ = fontNames_[size_t(index)];
   engine_.Settings().fontName = fontNames_[size_t(index)];
   engine_.Store().WriteStr("FontName", fontNames_[size_t(index)]);
   RedoGlyphs();

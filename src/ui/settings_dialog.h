@@ -29,7 +29,9 @@ struct SettingsControls {
   int masterVolume = 0, voiceVolume = 0, effectVolume = 0, musicVolume = 0;
   int cvThrough = 0;  // クリックで音声再生を止めない
   // テキスト設定
-  int font = -1;  // index into FontNames(); -1 when the current face is not listed
+  // Index into FontNames(): the face named in the settings, or the one
+  // drawing in its place; -1 when neither is listed.
+  int font = -1;
   int bold = 0;
   int fontSize = 16;
   int smoothing = 0;  // FONTAA: アンチ処理あり, アンチ処理なし
@@ -60,6 +62,9 @@ class SettingsDialog {
   const SettingsControls& Controls() const { return controls_; }
   // CP932 face names.
   const std::vector<std::string>& FontNames() const { return fontNames_; }
+  // The face the font list shows as chosen (CP932): the listed entry, else
+  // the name of the face in use.
+  const std::string& FaceShown() const { return faceShown_; }
 
   // The page shown: the text tab at the first opening, the last one used
   // afterwards.
@@ -107,6 +112,7 @@ class SettingsDialog {
   Engine& engine_;
   SettingsControls controls_;
   std::vector<std::string> fontNames_;
+  std::string faceShown_;
   int tab_ = kTextTab;
   bool open_ = false;
   bool closeRequested_ = false;

@@ -25,7 +25,10 @@ class WindowLayer;
 struct MenuBarState {
   static constexpr int kEnd = 0, kLoad = 1, kSave = 2, kText = 3, kSettings = 4;
   bool panelEnabled = true;
-  std::array<bool, 5> buttonEnabled{true, true, true, true, true};
+  // The title state (menu level 3) until the start-up sets it: a box shown
+  // while the game starts, or instead of starting it, never sits over
+  // buttons that cannot work yet.
+  std::array<bool, 5> buttonEnabled{true, false, false, false, true};
 };
 
 // The menu bar's two pop-up menus: under "終了" (PopupMenu1) and under

@@ -83,6 +83,51 @@ TEST(MenuStrip, ButtonsLookEnabledOrDisabledAsTheMenuLevelSays) {
   }
 }
 
+// The strip is 24 rows tall: the picture's first row is the window's row
+// 24, and in full screen, where the strip lies over the picture, only the
+// picture's rows 0..23 are covered.
+TEST(MenuStrip, EveryPictureRowBelowTheStripShows) {
+  constexpr Colour kRed = 0x0000FF, kBlue = 0xFF0000;
+  Picture picture = SolidPicture(800, 600, kBlue);
+  picture.FillRect({0, 0, 800, 40}, kRed);
+  Game game(Scripts{{"main", "*gra A01\n"}});
+  game.AddPictures({{"A01", picture}});
+  RunResult r = game.Play(At(1000, "wscreenshot " + game.File("window.png").string()) +
+                          At(1100, "key F11") + At(1200, "move 100 10") +
+                          At(1300, "wscreenshot " + game.File("full.png").string()) +
+                          At(1300, "dump " + game.File("full.json").string()) + At(1400, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_TRUE(ReadDump(game.File("full.json"))["FullScreenActive"].boolean);
+  const struct {
+    const char* shot;
+    int firstPictureRow;  // the window row of picture row 0
+  } cases[] = {{"window.png", 24}, {"full.png", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    const Picture w = ReadScreenshot(game.File(c.shot));
+    for (int x : {0, 300, 600, 799}) {
+      // The strip's face over rows 0..23, then the picture, row for row.
+      for (int y = 0; y < 24; ++y) ASSERT_EQ(w.PixelAt(x, y), 0xD8D8D8u) << x << "," << y;
+      for (int y = 24; y < c.firstPictureRow + 40; ++y)
+        ASSERT_EQ(w.PixelAt(x, y), kRed) << x << "," << y;
+      ASSERT_EQ(w.PixelAt(x, c.firstPictureRow + 40), kBlue) << x;
+    }
+  }
+}
+
+// Without its data the game only says so and ends; the strip behind the box
+// is already in its title state.
+TEST(MenuStrip, TheStripBehindAStartFailureBoxIsInItsTitleState) {
+  Game game(Scripts{});
+  RunResult r = game.Play("0 dump " + game.File("d.json").string() + "\n0 answer ok\n");
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  const Json d = ReadDump(game.File("d.json"));
+  ASSERT_EQ(d["messages"].array.size(), 1u);
+  const bool enabled[] = {true, false, false, false, true};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(d["menu_bar"][kCaptions[i]].boolean, enabled[i]) << kCaptions[i];
+}
+
 TEST(MenuStrip, DisabledButtonsDoNothingAndTheSaveButtonOpensTheDialog) {
   Game locked(Pages(3, 1));
   RunResult r = locked.Play(ClickButton(1000, 1) + ClickButton(1100, 2) + ClickButton(1200, 3) +
@@ -324,6 +369,30 @@ TEST(SlotDialog, ASaveOrALoadThatFailsSaysSoAndTheDialogStays) {
   EXPECT_EQ(unloaded["dialog"].string, "load");
   EXPECT_EQ(unloaded["V"]["10"].Int(), 2);
   EXPECT_TRUE(unloaded["messages"].array.size() == 1u) << unloaded["messages"].array.size();
+}
+
+// A load chosen in the dialog runs once the dialog is off the screen, and
+// nothing given while it runs (a second Enter, a click on the fading
+// picture, a key) reaches the game: not the transition, not the page after.
+TEST(SlotDialog, ALoadRunsWithTheDialogGoneAndTakesNoInput) {
+  Game game(Pages(0, 1));
+  // Slot 1 holds the first page; the load's transition runs about a second.
+  RunResult r = game.Play(
+      At(1000, "key S") + At(1100, "key Enter") + At(2000, "click 400 300") + At(3000, "key L") +
+      At(3100, "key Enter") + At(3300, "wscreenshot " + game.File("during.png").string()) +
+      At(3300, "dump " + game.File("during.json").string()) + At(3400, "key Enter") +
+      At(3500, "click 400 300") + At(3600, "key z") + At(3700, "wheel -1") +
+      At(5000, "dump " + game.File("after.json").string()) + At(5100, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json during = ReadDump(game.File("during.json"));
+  ASSERT_TRUE(during["EffectRunning"].boolean);
+  EXPECT_EQ(during["dialog"].string, "");
+  EXPECT_TRUE(Extent(ReadScreenshot(game.File("during.png")), kTitleBar).Empty());
+  const Json after = ReadDump(game.File("after.json"));
+  EXPECT_FALSE(after["Busy"].boolean);
+  EXPECT_EQ(after["V"]["10"].Int(), 1);
+  EXPECT_EQ(after["TextWait"].Int(), 1);  // the loaded page still waits for its click
+  EXPECT_FALSE(after["S"].Has("19"));     // the transition was not cut short
 }
 
 }  // namespace

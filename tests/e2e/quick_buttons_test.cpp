@@ -257,3 +257,39 @@ TEST(QuickButtons, QuickLoadAsksInThePictureHoldsTheGameAndGivesTheStripBack) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// An animated background's frames carry the message window; the panel is
+// drawn over each of them too, blended over that frame's own pixels, and
+// its hover look lasts from frame to frame.
+TEST(QuickButtons, ThePanelShowsOverEveryFrameOfAnAnimatedBackground) {
+  constexpr Colour kRed = 0x0000FF, kGreen = 0x00FF00;
+  // Each frame through the panel's clear top rows: each byte × 255 / 256.
+  constexpr Colour kRedThroughClearMask = 0x0000FE, kGreenThroughClearMask = 0x00FE00;
+  Panel p("*bg_anim 10,B01,B02\n!S000=0\nあ\n\\\n");
+  p.G().AddPictures({{"sys_qbtn", QuickButtonSheet()},
+                     {"B01", SolidPicture(800, 600, kRed)},
+                     {"B02", SolidPicture(800, 600, kGreen)}});
+  p.Play(p.Shot(1000, "a") + p.Shot(1300, "b") + Move(1310, kAuto) + p.Shot(1600, "c") +
+             p.Shot(1900, "d"),
+         2000);
+  std::vector<Picture> shots{p.S("a"), p.S("b"), p.S("c"), p.S("d")};
+  int red = 0, green = 0;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Picture& s = shots[i];
+    const Colour frame = s.PixelAt(400, 100);
+    ASSERT_TRUE(frame == kRed || frame == kGreen) << std::hex << frame;
+    (frame == kRed ? red : green) += 1;
+    EXPECT_EQ(s.PixelAt(720, 436), frame == kRed ? kRedThroughClearMask : kGreenThroughClearMask);
+    EXPECT_EQ(s.PixelAt(700, 500), kNormalShown);
+    EXPECT_EQ(s.PixelAt(700, 460), i < 2 ? kNormalShown : kHover);
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(green, 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -92,6 +92,7 @@ void HeadlessPlatform::PumpMessages() {
     const size_t index = nextEvent_++;
     if (index < observed_.size() && observed_[index]) continue;  // taken in a wait
     const InputEvent& ev = events[index];
+    if (heldUntil_ && ev.time <= *heldUntil_ && IsHeldInput(ev)) continue;
     if (modal) DeliverModal(ev);
     else Deliver(ev);
     // An answered box or a closed dialog returns before anything later happens.
@@ -209,7 +210,31 @@ void HeadlessPlatform::DeliverPointer(const InputEvent& ev, int wx, int wy) {
   if ((click || release) && !finished_) handler_->OnMouseUp(ev.button, x, y);
 }
 
+void HeadlessPlatform::HoldInput(bool held) {
+  if (held == inputHeld_) return;
+  inputHeld_ = held;
+  if (!held) heldUntil_ = now_;
+}
+
+bool HeadlessPlatform::IsHeldInput(const InputEvent& ev) {
+  switch (ev.action) {
+    case InputAction::Click:
+    case InputAction::Press:
+    case InputAction::WClick:
+    case InputAction::WPress:
+    case InputAction::Wheel:
+    case InputAction::KeyTap:
+    case InputAction::Text:
+      return true;
+    case InputAction::Pad:
+      return ev.edge != PadEdge::Up;
+    default:
+      return false;
+  }
+}
+
 void HeadlessPlatform::Deliver(const InputEvent& ev) {
+  if (inputHeld_ && IsHeldInput(ev)) return;
   switch (ev.action) {
     case InputAction::Click:
     case InputAction::Press:
@@ -289,6 +314,7 @@ void HeadlessPlatform::GlidePointer(bool modal) {
 }
 
 void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
+  if (inputHeld_ && IsHeldInput(ev)) return;
   // Picture coordinates become window coordinates for the layer.
   const int top = PictureTop();
   const bool window = ev.action == InputAction::WClick || ev.action == InputAction::WPress ||
@@ -314,8 +340,10 @@ void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
       overlay_.PointerMove(x, y);
       break;
     case InputAction::KeyTap:
-      overlay_.KeyDown(ev.key);
-      if (ev.ch > 0x20 && ev.ch < 0x7F) overlay_.TypeText(std::string(1, ev.ch), true);
+      overlay_.KeyDown(ev.key, ev.mods, ev.ch);
+      // A letter with Ctrl or Alt is a shortcut, not text.
+      if (ev.ch > 0x20 && ev.ch < 0x7F && !ev.mods.ctrl && !ev.mods.alt)
+        overlay_.TypeText(std::string(1, ev.ch), true);
       break;
     case InputAction::Text:
       overlay_.TypeText(ev.text);

@@ -63,6 +63,7 @@ class HeadlessPlatform : public Platform {
   void SetMenuStripVisible(bool visible) override { menuStripVisible_ = visible; }
   bool PlaceWindow(int x, int y) override;
 
+  void HoldInput(bool held) override;
   void GetPointer(int& x, int& y) override {
     x = pointerX_;
     y = pointerY_;
@@ -100,6 +101,8 @@ class HeadlessPlatform : public Platform {
 
  private:
   void Deliver(const InputEvent& ev);
+  // A press, key, text, wheel turn or controller press (what HoldInput drops).
+  static bool IsHeldInput(const InputEvent& ev);
   // A pointer event at window point (x, y): to the layer when it takes it
   // (the strip, an open pop-up), else to the picture.
   void DeliverPointer(const InputEvent& ev, int x, int y);
@@ -153,6 +156,9 @@ class HeadlessPlatform : public Platform {
   uint64_t lastFrameMs_ = 0;
   bool terminateDelivered_ = false;
   std::string typedText_;
+  bool inputHeld_ = false;
+  // Input of the script timed at or before this was given during a hold.
+  std::optional<uint64_t> heldUntil_;
 
   std::optional<Monkey> monkey_;
   uint64_t pumps_ = 0, ticks_ = 0, monkeyEvents_ = 0;

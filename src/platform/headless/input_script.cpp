@@ -96,6 +96,7 @@ bool ParseKeyName(std::string_view name, Key& key, char& ch, KeyModifiers* mods)
       {"F6", Key::F6, 0},            {"F7", Key::F7, 0},          {"F8", Key::F8, 0},
       {"F9", Key::F9, 0},            {"F10", Key::F10, 0},        {"F11", Key::F11, 0},
       {"F12", Key::F12, 0},          {"PrintScreen", Key::PrintScreen, 0},
+      {"Home", Key::Home, 0},        {"End", Key::End, 0},        {"Delete", Key::Delete, 0},
   };
   for (const auto& k : kNamed) {
     if (Equal(name, k.name)) {

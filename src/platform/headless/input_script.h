@@ -47,8 +47,8 @@ struct InputScript {
 std::optional<InputScript> ParseInputScript(std::string_view text, std::string* error);
 
 // Key names: one printable character, or Enter, Space, Backspace, Esc, Tab,
-// Ctrl, Up, Down, Left, Right, F1..F12, PrintScreen (case-insensitive),
-// after any number of `Alt+`, `Ctrl+`, `Shift+` prefixes.
+// Ctrl, Up, Down, Left, Right, F1..F12, PrintScreen, Home, End, Delete
+// (case-insensitive), after any number of `Alt+`, `Ctrl+`, `Shift+` prefixes.
 bool ParseKeyName(std::string_view name, Key& key, char& ch, KeyModifiers* mods = nullptr);
 
 // Controller button names: A, B, Start, Back, Up, Down, Left, Right, LB, RB

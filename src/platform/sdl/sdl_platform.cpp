@@ -54,6 +54,10 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
   // asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+#ifdef SDL_HINT_IME_SUPPORT_EXTENDED_TEXT
+  // A Japanese name being composed is longer than SDL's 32-byte event text.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
@@ -114,6 +118,15 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
   // game plays with mouse and keys.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "vellum: no game controller support: %s\n", SDL_GetError());
+  // The edit boxes copy to and paste from the desktop's clipboard.
+  overlay_.SetClipboard(
+      [] {
+        char* text = SDL_GetClipboardText();
+        std::string copy = text ? text : "";
+        SDL_free(text);
+        return copy;
+      },
+      [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
   startTicks_ = SDL_GetTicks64();
   InvalidateAll();
   Render();
@@ -213,6 +226,37 @@ void SdlPlatform::UpdateOverlay() {
   const uint64_t now = NowMs();
   overlay_.Update(uint32_t(std::min<uint64_t>(now - lastFrameMs_, 1000)));
   lastFrameMs_ = now;
+  PlaceTextInput();
+}
+
+void SdlPlatform::PlaceTextInput() {
+  const Rect area = overlay_.TextInputArea();
+  if (area == textInputArea_) return;
+  textInputArea_ = area;
+  if (area.Empty() || !window_) return;
+  // Content pixels to window points, as for the pointer.
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  const Letterbox fit = CurrentFit();
+  const int contentHeight = kPictureHeight + PictureTop();
+  SourceToOutput(fit, kPictureWidth, contentHeight, area.x, area.y, x0, y0);
+  SourceToOutput(fit, kPictureWidth, contentHeight, area.Right(), area.Bottom(), x1, y1);
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (ww > 0 && wh > 0 && ow > 0 && oh > 0) {
+    x0 = int(int64_t(x0) * ww / ow);
+    x1 = int(int64_t(x1) * ww / ow);
+    y0 = int(int64_t(y0) * wh / oh);
+    y1 = int(int64_t(y1) * wh / oh);
+  }
+  // The input method opens its candidate list under this rectangle.
+  textInputRect_ = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+  SDL_Rect r{textInputRect_.x, textInputRect_.y, textInputRect_.w, textInputRect_.h};
+  SDL_SetTextInputRect(&r);
+}
+
+Picture SdlPlatform::WindowPicture() const {
+  return ComposeWindowPicture(paintBox_, PictureTop(), offsetX_, offsetY_, &overlay_);
 }
 
 void SdlPlatform::DeliverDueTick() {
@@ -307,6 +351,9 @@ Key ToKey(SDL_Keycode k, char& ch) {
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
     case SDLK_PRINTSCREEN: return Key::PrintScreen;
+    case SDLK_HOME: case SDLK_KP_7: return Key::Home;
+    case SDLK_END: case SDLK_KP_1: return Key::End;
+    case SDLK_DELETE: case SDLK_KP_PERIOD: return Key::Delete;
     default: break;
   }
   if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
@@ -315,11 +362,37 @@ Key ToKey(SDL_Keycode k, char& ch) {
 
 }  // namespace
 
+void SdlPlatform::HoldInput(bool held) {
+  if (held == inputHeld_) return;
+  inputHeld_ = held;
+  if (!held) {
+    heldBefore_ = true;
+    heldUntil_ = uint32_t(SDL_GetTicks());
+  }
+}
+
+bool SdlPlatform::HeldBack(const SDL_Event& e) const {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+    case SDL_CONTROLLERBUTTONDOWN:
+      break;
+    default:
+      return false;
+  }
+  if (inputHeld_) return true;
+  // Stamped with the ticks when SDL queued it.
+  return heldBefore_ && !SDL_TICKS_PASSED(e.common.timestamp, heldUntil_ + 1);
+}
+
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
     quitEvent_ = true;
     return;
   }
+  if (HeldBack(e)) return;
   if (HandlePadEvent(e)) return;
   if (!handler_) return;
   int x, y;
@@ -386,6 +459,11 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       }
       break;
     }
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+    case SDL_TEXTEDITING_EXT:
+      SDL_free(e.editExt.text);  // the game has no edit box of its own
+      break;
+#endif
     default:
       break;
   }
@@ -709,6 +787,7 @@ void SdlPlatform::ModalLoop(const std::function<bool()>& stillOpen,
 }
 
 void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
+  if (HeldBack(e)) return;
   if (HandlePadEvent(e)) return;
   int cx = 0, cy = 0;
   switch (e.type) {
@@ -731,13 +810,35 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
       overlay_.PointerButton(ToButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, cx, cy);
       break;
     case SDL_KEYDOWN: {
+      // While the input method composes, the keys are its own (some
+      // methods pass them on as well).
+      if (overlay_.Composing()) break;
       char ch = 0;
-      overlay_.KeyDown(ToKey(e.key.keysym.sym, ch));
+      Key key = ToKey(e.key.keysym.sym, ch);
+      const KeyModifiers mods = ToModifiers(e.key.keysym.mod);
+      // Letters come as text, except with Ctrl: the edit boxes' shortcuts.
+      const SDL_Keycode sym = e.key.keysym.sym;
+      if (key == Key::None && mods.ctrl && sym >= SDLK_a && sym <= SDLK_z) {
+        key = Key::Character;
+        ch = char(sym);
+      }
+      overlay_.KeyDown(key, mods, ch);
       break;
     }
     case SDL_TEXTINPUT:
+      // Typed or committed by the input method: the composition is done.
+      overlay_.SetComposition("", 0);
       overlay_.TypeText(e.text.text, true);
       break;
+    case SDL_TEXTEDITING:
+      overlay_.SetComposition(e.edit.text, e.edit.start);
+      break;
+#if SDL_VERSION_ATLEAST(2, 0, 22)
+    case SDL_TEXTEDITING_EXT:
+      overlay_.SetComposition(e.editExt.text ? e.editExt.text : "", e.editExt.start);
+      SDL_free(e.editExt.text);
+      break;
+#endif
     default:
       break;
   }

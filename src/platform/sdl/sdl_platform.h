@@ -59,6 +59,7 @@ class SdlPlatform : public Platform {
   void SetMenuStripVisible(bool visible) override;
   bool PlaceWindow(int x, int y) override;
 
+  void HoldInput(bool held) override;
   void GetPointer(int& x, int& y) override;
   void WarpPointer(int x, int y) override;
   void SetCursor(const CursorImage& cursor) override;
@@ -77,6 +78,12 @@ class SdlPlatform : public Platform {
   void SetWindowLayer(WindowLayer* layer) override { overlay_.SetLayer(layer); }
   void RunModal(const std::function<bool()>& stillOpen) override;
 
+  // The window as last drawn, the layer included, in content pixels.
+  Picture WindowPicture() const;
+  // Where the input method was last told the edit box's cursor is, in
+  // window points (empty: never).
+  Rect TextInputRect() const { return textInputRect_; }
+
  private:
   // Runs the layer's frames for the input that arrived.
   void UpdateOverlay();
@@ -84,11 +91,15 @@ class SdlPlatform : public Platform {
   void KeepWindowAlive();
   // The next event: those set aside during a sleep first, then the queue's.
   bool NextEvent(SDL_Event& e);
+  // Tells the input method where the edit box being edited has its cursor.
+  void PlaceTextInput();
   // The loop of a box or a dialog while `stillOpen`: input only to the
   // layer, ticks and repaints going on. `onEnding` is asked when the run
   // is ending (false: leave at once).
   void ModalLoop(const std::function<bool()>& stillOpen, const std::function<bool()>& onEnding);
   void HandleEvent(const SDL_Event& e);
+  // An input event given while input was held (see HoldInput).
+  bool HeldBack(const SDL_Event& e) const;
   // Controllers come and go at any time; their buttons go to the layer
   // while it has a box, a dialog or a menu open, else to the engine.
   // False when `e` is not a controller's event.
@@ -130,6 +141,12 @@ class SdlPlatform : public Platform {
   SDL_Texture* windowTexture_ = nullptr;  // the whole window while the layer shows
   int windowTextureHeight_ = 0;
   Overlay overlay_;
+  Rect textInputArea_;  // the layer's last input area, in content pixels
+  Rect textInputRect_;  // the same as last given to SDL, in window points
+  bool inputHeld_ = false;
+  // Input stamped at or before this SDL tick was given during a hold.
+  bool heldBefore_ = false;
+  uint32_t heldUntil_ = 0;
   uint64_t lastFrameMs_ = 0;
   std::deque<SDL_Event> heldEvents_;  // window events taken during a sleep
   bool quitEvent_ = false;        // SDL_QUIT arrived (logout, or a signal SDL saw)

@@ -22,7 +22,10 @@ inline ImVec2 BeginDialogWindow(const LayerFrame& frame, const char* title, ImVe
                    std::max(0.0f, std::floor((float(frame.height) - size.y) / 2)));
   ImGui::SetNextWindowPos(pos);
   ImGui::SetNextWindowSize(size);
-  if (!frame.inputBlocked) ImGui::SetNextWindowFocus();
+  // The dialog keeps the keyboard, except from a pop-up list it opened
+  // (a combo box's): focusing its window would close that list at once.
+  if (!frame.inputBlocked && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup))
+    ImGui::SetNextWindowFocus();
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |

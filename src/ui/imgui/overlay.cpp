@@ -41,13 +41,19 @@ struct PointerEvent {
   bool down = false;
   int x = 0, y = 0;
   Key key = Key::None;
+  KeyModifiers mods;  // held with the key
+  char ch = 0;        // the letter of a Key::Character
   std::string text;
 };
 
-// The keys an edit box needs, as ImGui's key map indexes them.
-int ImGuiKeyOf(Key key) {
+// The keys an edit box needs, as ImGui's key map indexes them; letters
+// only as the shortcuts they make with Ctrl.
+int ImGuiKeyOf(Key key, char ch = 0) {
   switch (key) {
     case Key::Backspace: return ImGuiKey_Backspace;
+    case Key::Delete: return ImGuiKey_Delete;
+    case Key::Home: return ImGuiKey_Home;
+    case Key::End: return ImGuiKey_End;
     case Key::Left: return ImGuiKey_LeftArrow;
     case Key::Right: return ImGuiKey_RightArrow;
     case Key::Up: return ImGuiKey_UpArrow;
@@ -55,9 +61,27 @@ int ImGuiKeyOf(Key key) {
     case Key::Enter: return ImGuiKey_Enter;
     case Key::Escape: return ImGuiKey_Escape;
     case Key::Tab: return ImGuiKey_Tab;
+    case Key::Character:
+      switch (ch) {
+        case 'a': case 'A': return ImGuiKey_A;
+        case 'c': case 'C': return ImGuiKey_C;
+        case 'v': case 'V': return ImGuiKey_V;
+        case 'x': case 'X': return ImGuiKey_X;
+        case 'y': case 'Y': return ImGuiKey_Y;
+        case 'z': case 'Z': return ImGuiKey_Z;
+        default: return -1;
+      }
     default: return -1;
   }
 }
+
+// The keys of ImGuiKeyOf, each mapped to its own slot of io.KeysDown.
+constexpr int kEditKeys[] = {ImGuiKey_Backspace, ImGuiKey_Delete,    ImGuiKey_Home,
+                             ImGuiKey_End,       ImGuiKey_LeftArrow, ImGuiKey_RightArrow,
+                             ImGuiKey_UpArrow,   ImGuiKey_DownArrow, ImGuiKey_Enter,
+                             ImGuiKey_Escape,    ImGuiKey_Tab,       ImGuiKey_A,
+                             ImGuiKey_C,         ImGuiKey_V,         ImGuiKey_X,
+                             ImGuiKey_Y,         ImGuiKey_Z};
 
 struct MessageBox {
   std::string caption;
@@ -106,6 +130,9 @@ void ApplyStyle() {
   style.WindowBorderSize = 1;
   style.FrameBorderSize = 1;
   style.WindowPadding = ImVec2(0, 0);
+  // The menu strip is a window 24 pixels tall; ImGui's usual 32-pixel
+  // minimum would stretch it over the picture's top rows.
+  style.WindowMinSize = ImVec2(1, 1);
   style.FramePadding = ImVec2(6, 4);
   style.AntiAliasedLinesUseTex = false;
   ImVec4* c = style.Colors;
@@ -220,6 +247,16 @@ struct Overlay::Impl {
   bool padPending = false;
   std::optional<MessageBox> box;
   bool visible = false;
+  // An input method's composition and its cursor (characters), and where
+  // the edit box being edited had its cursor in the last frame.
+  std::string composition;
+  int compositionCursor = 0;
+  Rect inputArea;
+  // The system's clipboard, when the platform has one; the text ImGui was
+  // last handed from it.
+  std::function<std::string()> getClipboard;
+  std::function<void(const std::string&)> setClipboard;
+  std::string clipboardText;
 
   // The font atlas holds the Latin range and every character shown so far;
   // a text with a new character rebuilds it before the next frame.
@@ -252,14 +289,67 @@ struct Overlay::Impl {
       if (auto resolved = fonts.Resolve(kUiFace, &error)) face = resolved->regular;
       if (auto resolved = fonts.Resolve(kStripFace, &error)) stripFace = resolved->regular;
       glyphs.AddRanges(io.Fonts->GetGlyphRangesDefault());
-      for (Key k : {Key::Backspace, Key::Left, Key::Right, Key::Up, Key::Down, Key::Enter,
-                    Key::Escape, Key::Tab})
-        io.KeyMap[ImGuiKeyOf(k)] = ImGuiKeyOf(k);
+      for (int k : kEditKeys) io.KeyMap[k] = k;
+      InstallClipboard();
       // A controller moves between a dialog's controls and a menu's items.
       io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
       io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
     }
     ImGui::SetCurrentContext(context);
+  }
+
+  void InstallClipboard() {
+    if (!context || !getClipboard || !setClipboard) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.ClipboardUserData = this;
+    io.GetClipboardTextFn = [](void* user) -> const char* {
+      auto* self = static_cast<Impl*>(user);
+      self->clipboardText = self->getClipboard();
+      return self->clipboardText.c_str();
+    };
+    io.SetClipboardTextFn = [](void* user, const char* text) {
+      static_cast<Impl*>(user)->setClipboard(text ? text : "");
+    };
+  }
+
+  // The composition over the edit box being edited, from its cursor on, as
+  // an input method shows it: on the box's white, underlined, with its own
+  // cursor. Also notes where that box's cursor is.
+  void DrawComposition() {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const bool editing = g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId &&
+                         !(g.PlatformImePos.x == 1.0f && g.PlatformImePos.y == 1.0f);
+    if (!editing) {
+      // The box it belonged to is gone; the method sends it again if it goes on.
+      composition.clear();
+      inputArea = {};
+      return;
+    }
+    ImFont* font = stripFont ? stripFont : ImGui::GetFont();
+    const float size = font->FontSize;
+    // ImGui puts the point one pixel left of the cursor, at the line's top.
+    const ImVec2 at(std::floor(g.PlatformImePos.x + 1), std::floor(g.PlatformImePos.y));
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, composition.c_str());
+    inputArea = {int(at.x), int(at.y), std::max(1, int(std::ceil(extent.x))), int(std::ceil(size))};
+    if (composition.empty()) return;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const ImU32 ink = IM_COL32(0, 0, 0, 255);
+    const float w = std::ceil(extent.x), h = std::ceil(size);
+    dl->AddRectFilled(at, ImVec2(at.x + w, at.y + h + 2), IM_COL32(255, 255, 255, 255));
+    dl->AddText(font, size, at, ink, composition.c_str());
+    dl->AddRectFilled(ImVec2(at.x, at.y + h), ImVec2(at.x + w, at.y + h + 1), ink);
+    // The cursor after its `compositionCursor`-th character.
+    const char* p = composition.c_str();
+    const char* end = p + composition.size();
+    for (int i = 0; i < compositionCursor && p < end; ++i) {
+      unsigned int c = 0;
+      const int n = ImTextCharFromUtf8(&c, p, end);
+      if (n <= 0) break;
+      p += n;
+    }
+    const float cx =
+        at.x + std::floor(font->CalcTextSizeA(size, FLT_MAX, 0, composition.c_str(), p).x);
+    dl->AddRectFilled(ImVec2(cx, at.y), ImVec2(cx + 1, at.y + h), ink);
   }
 
   void NeedGlyphs(std::string_view utf8) {
@@ -340,18 +430,25 @@ struct Overlay::Impl {
     padPending = false;
     if (keyHeld >= 0) {
       io.KeysDown[keyHeld] = false;
+      io.KeyCtrl = io.KeyShift = io.KeyAlt = false;
       keyHeld = -1;
       return;  // the release is this frame's input
     }
     bool changed[5] = {};
     bool moved = false;
+    bool typed = false;
     while (!pointer.empty()) {
       PointerEvent& e = pointer.front();
       if (e.kind == PointerEvent::KeyTap) {
-        if (changed[0] || changed[1] || changed[2]) break;
+        // Text and a key wait for separate frames: an edit box drops the
+        // characters of a frame in which Ctrl is down.
+        if (changed[0] || changed[1] || changed[2] || typed) break;
         frameKey = e.key;
-        if (int k = ImGuiKeyOf(e.key); k >= 0) {
+        if (int k = ImGuiKeyOf(e.key, e.ch); k >= 0) {
           io.KeysDown[k] = true;
+          io.KeyCtrl = e.mods.ctrl;
+          io.KeyShift = e.mods.shift;
+          io.KeyAlt = e.mods.alt;
           keyHeld = k;
         }
         pointer.pop_front();
@@ -360,6 +457,7 @@ struct Overlay::Impl {
       if (e.kind == PointerEvent::Text || e.kind == PointerEvent::KeyText) {
         if (e.kind == PointerEvent::KeyText) io.AddInputCharactersUTF8(e.text.c_str());
         else if (layer) layer->TypeText(e.text);
+        typed = true;
         pointer.pop_front();
         continue;
       }
@@ -517,7 +615,7 @@ void Overlay::PadButton(vellum::PadButton button, bool down) {
   }
 }
 
-void Overlay::KeyDown(Key key) {
+void Overlay::KeyDown(Key key, KeyModifiers mods, char ch) {
   if (ModalOpen()) {
     if (key == Key::Enter) impl_->box->answer = DefaultAnswer(impl_->box->buttons);
     else if (key == Key::Escape) impl_->box->answer = SafeAnswer(impl_->box->buttons);
@@ -527,7 +625,29 @@ void Overlay::KeyDown(Key key) {
   PointerEvent e;
   e.kind = PointerEvent::KeyTap;
   e.key = key;
+  e.mods = mods;
+  e.ch = ch;
   impl_->pointer.push_back(std::move(e));
+}
+
+void Overlay::SetComposition(const std::string& utf8, int cursor) {
+  impl_->composition = utf8;
+  impl_->compositionCursor = std::max(0, cursor);
+  impl_->NeedGlyphs(utf8);
+}
+
+bool Overlay::Composing() const { return !impl_->composition.empty(); }
+
+Rect Overlay::TextInputArea() const { return impl_->inputArea; }
+
+void Overlay::SetClipboard(std::function<std::string()> get,
+                           std::function<void(const std::string&)> set) {
+  impl_->getClipboard = std::move(get);
+  impl_->setClipboard = std::move(set);
+  if (impl_->context) {
+    impl_->Use();
+    impl_->InstallClipboard();
+  }
 }
 
 void Overlay::TypeText(const std::string& utf8, bool keys) {
@@ -606,6 +726,7 @@ void Overlay::Frame(uint32_t elapsedMs) {
     frame.stripFont = impl_->stripFont;
     layer_->Draw(frame);
   }
+  impl_->DrawComposition();
   if (impl_->box) impl_->DrawMessageBox();
   ImGui::Render();
   const ImDrawData* data = ImGui::GetDrawData();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,8 +56,10 @@ class Overlay {
   // True while pointer events wait for a frame to take them.
   bool InputPending() const;
   // Enter answers the box with its first button, Esc with its last; with no
-  // box, the key goes to the layer's dialog (and to its focused edit box).
-  void KeyDown(Key key);
+  // box, the key goes to the layer's dialog (and to its focused edit box,
+  // where Home, End, Delete, the arrows with Shift, and Ctrl with a, c, x,
+  // v, z and y edit as in any text field; `ch` names the letter).
+  void KeyDown(Key key, KeyModifiers mods = {}, char ch = 0);
   // Whether controller buttons belong to the layer now: a box, a dialog or
   // an open menu is on screen.
   bool TakesPad() const;
@@ -66,6 +69,18 @@ class Overlay {
   // UTF-8 text typed into the dialog's edit box; `keys`: characters of
   // keys pressed, which reach a box only while it is being edited.
   void TypeText(const std::string& utf8, bool keys = false);
+  // The text an input method is composing (UTF-8; empty: none) and the
+  // cursor in it, in characters. It is drawn at the cursor of the edit box
+  // being edited until the method commits it as typed text or drops it.
+  void SetComposition(const std::string& utf8, int cursor);
+  bool Composing() const;
+  // Where the edit box being edited has its cursor, in window pixels, one
+  // line tall (with the composition's width while there is one): where an
+  // input method puts its own windows. Empty while no box is edited.
+  Rect TextInputArea() const;
+  // The system's clipboard for the edit boxes (UTF-8); without these a
+  // clipboard of the overlay's own serves.
+  void SetClipboard(std::function<std::string()> get, std::function<void(const std::string&)> set);
 
   // A modal message box; caption and text in UTF-8.
   void OpenMessageBox(const std::string& caption, const std::string& text, MessageBoxKind kind,

@@ -23,36 +23,37 @@ constexpr const char* kNormalFast[] = {"通常", "高速"};
 constexpr const char* kRightClickItems[] = {"操作メニュー", "オートプレイ", "スキップ",
                                             "バックログ",   "枠消去",       "パニック"};
 constexpr const char* kSmoothingItems[] = {"アンチ処理あり（※）", "アンチ処理なし"};
-constexpr const char* kFontNote = "※. 問題が生ずる場合、readme.txt をご確認ください。";
+// The original pointed to a readme the player of this program does not
+// have; the note says what the ※ controls are for instead.
+constexpr const char* kFontNote =
+    "※. 文字の表示に問題がある場合は、\n     別のフォントや描画方法をお試しください。";
 constexpr const char* kCopyrightHeading = "本製品は以下の技術及び著作物を利用しております";
 
-// What the program is built from, as each asks to be credited.
+// What the program is built from, as each asks to be credited: one
+// paragraph a line, wrapped to the box.
 constexpr const char* kAttributions[] = {
     "Simple DirectMedia Layer (SDL2)",
     "Copyright (C) 1997-2023 Sam Lantinga. zlib License.",
     "",
     "FreeType",
-    "Portions of this software are copyright (C) The FreeType Project",
-    "(www.freetype.org). All rights reserved. FreeType License.",
+    "Portions of this software are copyright (C) The FreeType Project (www.freetype.org). "
+    "All rights reserved. FreeType License.",
     "",
     "Fontconfig",
     "Copyright (C) 2000-2007 Keith Packard and others. MIT License.",
     "",
     "libjpeg-turbo",
-    "This software is based in part on the work of the Independent JPEG Group.",
+    "This software is based in part on the work of the Independent JPEG Group. "
     "Copyright (C) 2009-2023 D. R. Commander. BSD-style License.",
     "",
     "libogg, libvorbis",
-    "Copyright (C) 2002-2020 Xiph.org Foundation.",
-    "Redistribution and use in source and binary forms, with or without",
-    "modification, are permitted under the BSD-style license of the",
-    "Xiph.org Foundation. THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT",
-    "HOLDERS AND CONTRIBUTORS \"AS IS\" AND ANY EXPRESS OR IMPLIED",
-    "WARRANTIES ARE DISCLAIMED.",
+    "Copyright (C) 2002-2020 Xiph.org Foundation. Redistribution and use in source and binary "
+    "forms, with or without modification, are permitted under the BSD-style license of the "
+    "Xiph.org Foundation. THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT HOLDERS AND CONTRIBUTORS "
+    "\"AS IS\" AND ANY EXPRESS OR IMPLIED WARRANTIES ARE DISCLAIMED.",
     "",
     "libgsm",
-    "Copyright 1992-1994 Jutta Degener and Carsten Bormann,",
-    "Technische Universitaet Berlin.",
+    "Copyright 1992-1994 Jutta Degener and Carsten Bormann, Technische Universitaet Berlin.",
     "",
     "mpg123",
     "Copyright (C) 1995-2023 the mpg123 project. LGPL 2.1.",
@@ -64,11 +65,13 @@ constexpr const char* kAttributions[] = {
     "Copyright (C) 2014-2023 Omar Cornut. MIT License.",
     "",
     "IPAフォント (IPA明朝, IPAゴシック)",
-    "Copyright (C) Information-technology Promotion Agency, Japan (IPA).",
+    "Copyright (C) Information-technology Promotion Agency, Japan (IPA). "
     "IPA Font License Agreement v1.0.",
 };
 
 constexpr ImU32 kGroupLine = IM_COL32(0x80, 0x80, 0x80, 255);
+// The white margin inside the notices' box.
+constexpr float kNoticePadding = 4;
 
 // Places the next widget at (x, y) of the dialog's client area.
 void At(ImVec2 origin, float x, float y) {
@@ -143,7 +146,7 @@ void WindowUi::PrepareSettingsDialog(Overlay& overlay) {
   for (const char* text : kAttributions) overlay.NeedGlyphs(text);
   for (const std::string& name : engine_.SystemMenu().SettingsDialog().FontNames())
     overlay.NeedGlyphs(Utf8(name));
-  overlay.NeedGlyphs(Utf8(engine_.Settings().fontName));
+  overlay.NeedGlyphs(Utf8(engine_.SystemMenu().SettingsDialog().FaceShown()));
 }
 
 void WindowUi::DrawSettingsDialog(const LayerFrame& frame) {
@@ -227,12 +230,8 @@ void WindowUi::DrawSettingsDialog(const LayerFrame& frame) {
           ImGui::TextUnformatted("フォント指定(※)");
           At(page, 16, 38);
           ImGui::SetNextItemWidth(220);
-          // The current face shows even where the list does not hold it
-          // (the original's face names map to faces of other names here).
           const std::vector<std::string>& names = dialog.FontNames();
-          const std::string& shown =
-              c.font >= 0 ? names[size_t(c.font)] : engine_.Settings().fontName;
-          if (ImGui::BeginCombo("##font", Utf8(shown).c_str())) {
+          if (ImGui::BeginCombo("##font", Utf8(dialog.FaceShown()).c_str())) {
             for (int i = 0; i < int(names.size()); ++i) {
               ImGui::PushID(i);
               if (ImGui::Selectable(Utf8(names[size_t(i)]).c_str(), i == c.font))
@@ -252,7 +251,9 @@ void WindowUi::DrawSettingsDialog(const LayerFrame& frame) {
           if (RadioItems(page, 28, 138, kSmoothingItems, 2, c.smoothing, item))
             Later([&dialog, item] { dialog.SetSmoothing(item); });
           At(page, 8, 212);
+          ImGui::PushTextWrapPos(page.x - ImGui::GetWindowPos().x + 366);
           ImGui::TextUnformatted(kFontNote);
+          ImGui::PopTextWrapPos();
           break;
         }
         case SettingsDialog::kCopyrightTab:
@@ -260,9 +261,15 @@ void WindowUi::DrawSettingsDialog(const LayerFrame& frame) {
           ImGui::TextUnformatted(kCopyrightHeading);
           At(page, 4, 20);
           ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(255, 255, 255, 255));
+          ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kNoticePadding, 2));
           ImGui::BeginChild("##notices", ImVec2(362, 226), true);
+          // Each notice wraps within the box (its scroll bar included)
+          // rather than running out of it on the right.
+          ImGui::PushTextWrapPos(0.0f);
           for (const char* line : kAttributions) ImGui::TextUnformatted(line);
+          ImGui::PopTextWrapPos();
           ImGui::EndChild();
+          ImGui::PopStyleVar();
           ImGui::PopStyleColor();
           break;
       }

@@ -100,6 +100,8 @@ TEST(InputScript, KeyNamesTakeModifierPrefixes) {
       {"Ctrl+Shift+s", Key::Character, 's', true, false, true},
       {"Shift+Alt+Ctrl+F11", Key::F11, 0, true, true, true},
       {"PrintScreen", Key::PrintScreen, 0, false, false, false},
+      {"Shift+home", Key::Home, 0, false, false, true},
+      {"Delete", Key::Delete, 0, false, false, false},
       {"+", Key::Character, '+', false, false, false},
       {"Ctrl++", Key::Character, '+', true, false, false},
   };

@@ -95,9 +95,13 @@ TEST_F(SettingsDialogTest, ReopeningShowsWhatWasStoredAndThePageLastUsed) {
   dialog.Show();
   EXPECT_EQ(dialog.Controls().screenMode, 1);
   EXPECT_EQ(dialog.ActiveTab(), SettingsDialog::kSystemTab);
-  // The face in use is the listed one selected.
+  // The face in use is the listed one selected: "ＭＳ 明朝" is not an
+  // installed name, and the face drawing in its place is listed by its
+  // Japanese name.
   ASSERT_EQ(dialog.FontNames().size(), 1u);
-  EXPECT_EQ(dialog.Controls().font, -1);  // "ＭＳ 明朝" is not an installed name
+  EXPECT_EQ(dialog.Controls().font, 0);
+  EXPECT_EQ(Cp932ToUtf8Lossy(dialog.FaceShown()), "IPA明朝");
+  EXPECT_EQ(Cp932ToUtf8Lossy(engine.Settings().fontName), "ＭＳ 明朝");  // until one is chosen
   dialog.SetFont(0);
   dialog.ApplyAfterClose();  // the face is looked up by its new name
   EXPECT_EQ(Cp932ToUtf8Lossy(engine.Settings().fontName), "IPA明朝");

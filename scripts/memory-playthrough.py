@@ -13,7 +13,10 @@ the peak resident memory of that process is reported part by part, beside
 a run that only shows the title. Exits with status 1 when the route does
 not reach its ending.
 
-    scripts/memory-playthrough.py BUILD_DIR
+    scripts/memory-playthrough.py BUILD_DIR [--keep-route FILE]
+
+--keep-route writes the whole route's input script to FILE (for a look
+with valgrind --tool=massif or heaptrack).
 """
 import json
 import os
@@ -198,6 +201,9 @@ def main():
         except RouteLost as e:
             print(f"memory: the playthrough did not reach the ending: {e}")
             return 1
+        if "--keep-route" in sys.argv:
+            with open(sys.argv[sys.argv.index("--keep-route") + 1], "w") as f:
+                f.write("".join(p.decided) + f"{parts[-1][2] + 100} quit\n")
         title_kb = p.run([f"{parts[0][2]} quit\n"], "title")
         print("memory: peak resident memory, headless, playing from the title to the end of each part")
         peak = 0

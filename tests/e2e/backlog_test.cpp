@@ -156,15 +156,15 @@ TEST(Backlog, TwelveLinesShowFromTheTopAndNeitherArrowsNorWheelMoveThem) {
 
 TEST(Backlog, KeepsTheNewest200LinesAndScrollsByWheelArrowAndBar) {
   Viewer v("*gra S444\n" + Lines(250, "L", true) + "=\n", kWholeLines);
-  v.Play(v.Dump(12000, "log") + At(12010, "key Backspace") + v.Shot(12020, "newest") +
-             At(12030, "wheel 1") + v.Dump(12040, "wheel") + v.Shot(12040, "wheel") +
-             At(12050, "click " + Xy(700, 20)) + v.Dump(12060, "up") +
-             At(12070, "press " + Xy(700, 45)) + v.Dump(12080, "pressed") +
-             At(12090, "move " + Xy(700, 0)) + At(12100, "release " + Xy(700, 0)) +
-             v.Dump(12110, "dragged") + v.Shot(12110, "oldest") +
-             At(12120, "click " + Xy(700, 570)) + v.Dump(12130, "down") + At(12140, "wheel -1") +
-             v.Dump(12150, "forward"),
-         12300);
+  v.Play(v.Dump(12000, "log") + At(12040, "key Backspace") + v.Shot(12080, "newest") +
+             At(12120, "wheel 1") + v.Dump(12160, "wheel") + v.Shot(12160, "wheel") +
+             At(12200, "click " + Xy(700, 20)) + v.Dump(12240, "up") +
+             At(12280, "press " + Xy(700, 45)) + v.Dump(12320, "pressed") +
+             At(12360, "move " + Xy(700, 0)) + At(12400, "release " + Xy(700, 0)) +
+             v.Dump(12440, "dragged") + v.Shot(12440, "oldest") +
+             At(12480, "click " + Xy(700, 570)) + v.Dump(12520, "down") + At(12560, "wheel -1") +
+             v.Dump(12600, "forward"),
+         12700);
 
   const Json log = v.D("log")["backlog"];
   ASSERT_EQ(log.array.size(), 200u);
@@ -203,13 +203,13 @@ TEST(Backlog, VoiceRowsShowAnIconThatLightsAndReplaysButNotOnTheTopRow) {
   Viewer game(main, kWholeLines);
   game.G().AddEntries("vg_wav1.vlm",
                       {{"VA", vellum::EncodeWaveFile(clip)}, {"VB", vellum::EncodeWaveFile(clip)}});
-  game.Play(At(3000, "key Backspace") + game.Dump(3010, "open") + game.Shot(3010, "open") +
-                At(3020, "move " + Xy(160, 15)) + game.Shot(3030, "row0") +
-                At(3040, "click " + Xy(160, 15)) + game.Dump(3050, "row0click") +
-                At(3060, "move " + Xy(160, 530)) + game.Shot(3070, "lit") +
-                At(3080, "click " + Xy(160, 530)) + game.Dump(3090, "replayed") +
-                At(3100, "move " + Xy(400, 300)) + game.Shot(3110, "unlit"),
-            3200);
+  game.Play(At(3000, "key Backspace") + game.Dump(3040, "open") + game.Shot(3040, "open") +
+                At(3080, "move " + Xy(160, 15)) + game.Shot(3120, "row0") +
+                At(3160, "click " + Xy(160, 15)) + game.Dump(3200, "row0click") +
+                At(3240, "move " + Xy(160, 530)) + game.Shot(3280, "lit") +
+                At(3320, "click " + Xy(160, 530)) + game.Dump(3360, "replayed") +
+                At(3400, "move " + Xy(400, 300)) + game.Shot(3440, "unlit"),
+            3500);
 
   ASSERT_EQ(game.D("open")["backlog"][1].string, "@VA");
   ASSERT_EQ(game.D("open")["backlog"][28].string, "@VB");
@@ -246,19 +246,19 @@ TEST(PageHistory, StepsThroughTheRingWithEachPagesPicturesAndLeavesFromTheNewest
   Viewer v("*gra S800\nONE\n\\\n*gra S080\nTWO\n\\\n*gra S008\nTHREE\n\\\n", kWholeLines);
   v.Play(
       // One snapshot: nothing to go back to.
-      At(2000, "wheel 1") + v.Dump(2010, "one") +
+      At(2000, "wheel 1") + v.Dump(2040, "one") +
           // Two: the first page, and no further back.
-          At(2100, "click " + Xy(400, 300)) + At(4000, "wheel 1") + v.Dump(4010, "two") +
-          v.Shot(4010, "two") + At(4020, "key Left") + v.Dump(4030, "refused") +
-          v.Shot(4030, "refused") + At(4040, "key Right") + v.Dump(4050, "left") +
-          v.Shot(4050, "left") +
+          At(2130, "click " + Xy(400, 300)) + At(4030, "wheel 1") + v.Dump(4070, "two") +
+          v.Shot(4070, "two") + At(4110, "key Left") + v.Dump(4150, "refused") +
+          v.Shot(4150, "refused") + At(4190, "key Right") + v.Dump(4230, "left") +
+          v.Shot(4230, "left") +
           // Three: two steps back, one forward by click, out by right click.
-          At(4100, "click " + Xy(400, 300)) + At(6000, "key Left") + v.Shot(6010, "back1") +
-          At(6020, "wheel 1") + v.Dump(6030, "back2") + v.Shot(6030, "back2") +
-          At(6040, "key Left") + v.Dump(6050, "oldest") + At(6060, "click " + Xy(400, 300)) +
-          v.Shot(6070, "forward") + At(6080, "click " + Xy(400, 300) + " right") +
-          v.Dump(6090, "closed") + v.Shot(6090, "closed"),
-      6200);
+          At(4280, "click " + Xy(400, 300)) + At(6180, "key Left") + v.Shot(6220, "back1") +
+          At(6260, "wheel 1") + v.Dump(6300, "back2") + v.Shot(6300, "back2") +
+          At(6340, "key Left") + v.Dump(6380, "oldest") + At(6420, "click " + Xy(400, 300)) +
+          v.Shot(6460, "forward") + At(6500, "click " + Xy(400, 300) + " right") +
+          v.Dump(6540, "closed") + v.Shot(6540, "closed"),
+      6700);
 
   EXPECT_EQ(v.D("one")["EngineMode"].Int(), 0);
 
@@ -339,7 +339,7 @@ TEST(Cover, HoldsTheGameSilentAndRestartsTheMusicFromItsStart) {
   v.Play(v.Shot(1990, "before") + At(2000, "click " + Xy(400, 300) + " right") +
              v.Dump(2010, "cover") + v.Shot(2010, "cover") + At(2020, "key Backspace") +
              At(2030, "key W") + v.Dump(5000, "held") + At(5000, "click " + Xy(400, 300)) +
-             v.Shot(5000, "removed") + v.Dump(5010, "removed") + v.Dump(12000, "later"),
+             v.Shot(5040, "removed") + v.Dump(5040, "removed") + v.Dump(12000, "later"),
          12100, {"--audio-out", mixPath.string()});
 
   Json covered = v.D("cover");
@@ -399,7 +399,7 @@ TEST(Cover, HoldsTheGameSilentAndRestartsTheMusicFromItsStart) {
 TEST(Cover, WithoutThePictureFileIsBlackAndSaysWhy) {
   Viewer v("*gra S444\nTEXT\n=\n", std::string(kWholeLines) + "RightClickMode=5\n");
   RunResult r = v.Play(At(2000, "click " + Xy(400, 300) + " right") + v.Shot(2010, "cover") +
-                           At(2020, "click " + Xy(400, 300)) + v.Dump(2030, "removed"),
+                           At(2020, "click " + Xy(400, 300)) + v.Dump(2060, "removed"),
                        2100);
   const Picture shot = v.S("cover");
   EXPECT_EQ(shot.PixelAt(0, 0), 0u);

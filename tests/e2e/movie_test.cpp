@@ -167,7 +167,7 @@ TEST(Movie, PlaysHoldingTheGameAndEndsOnItsLastFrame) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     const Json mid = Dump(game, "mid");
-    EXPECT_EQ(mid["time_ms"].Int(), 430);
+    EXPECT_EQ(mid["time_ms"].Int(), 400);  // taken at its own time, between two frames
     EXPECT_EQ(mid["movie"]["name"].string, "MOV");
     EXPECT_EQ(mid["movie"]["frame"].Int(), 4);
     EXPECT_TRUE(mid["Busy"].boolean);

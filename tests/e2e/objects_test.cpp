@@ -321,11 +321,14 @@ TEST_F(Objects, EmptyEntriesOnlyWaitAndIndexesOutsideTheTableDoNothing) {
   };
   for (const auto& c : cases) {
     PackScripts(game.Dir(), {{"main", std::string("*gra S444\n") + c.script + "!V001=1\n"}});
-    RunResult r = game.Play(ShotLine(game, 40, "s") + DumpLine(game, 40, "d") + At(700, "quit"));
+    RunResult r = game.Play(ShotLine(game, 40, "s") + DumpLine(game, 40, "d") +
+                            DumpLine(game, 600, "late") + At(700, "quit"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json d = Dump(game, "d");
-    // The wait (from t = 30) lets messages run once, then holds the step.
-    EXPECT_EQ(d["time_ms"].Int() >= 530, c.waits) << c.script;
+    // The wait (from t = 30, half a second) holds the step: the line after
+    // it has not run yet; without one it ran in the same step.
+    EXPECT_EQ(V(d, 1) == 0, c.waits) << c.script;
+    EXPECT_EQ(V(Dump(game, "late"), 1), 1) << c.script;
     EXPECT_TRUE(d["objects"].array.empty()) << c.script;
     EXPECT_TRUE(AllOf(ReadScreenshot(game.File("s.png")), {0, 0, 800, 600}, kScene)) << c.script;
   }

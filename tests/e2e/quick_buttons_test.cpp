@@ -153,7 +153,7 @@ TEST(QuickButtons, AutoPlayFromThePanelStartsAtTheLastSpeedOrThree) {
   for (auto [last, speed] : {std::pair{0, 3}, {7, 7}, {11, 3}}) {
     SCOPED_TRACE(last);
     Panel p("!S000=0\n!S027=" + std::to_string(last) + "\nあ\n\\\n");
-    p.Play(Click(800, kAuto) + p.Dump(800, "auto"), 900);
+    p.Play(Click(800, kAuto) + p.Dump(850, "auto"), 900);
     Json d = p.D("auto");
     EXPECT_EQ(SOf(d, 26), speed);
     EXPECT_EQ(SOf(d, 61), 1);
@@ -190,14 +190,16 @@ TEST(QuickButtons, QuickLoadAsksInThePictureHoldsTheGameAndGivesTheStripBack) {
   // auto play.
   Panel p("!S000=0\n!S028=1\nあ\n\\\n!V001=1\nい\n\\\n", "Seen=0\nRightClickMode=1\n");
   const std::string load = std::to_string(kQuickLoad.x) + " " + std::to_string(kQuickLoad.y);
-  p.Play(p.Shot(800, "before") + At(810, "press " + load) + p.Dump(820, "asked") +
-             p.Shot(820, "asked") + At(830, "release " + load) + p.Dump(840, "released") +
-             At(850, "key Enter") + At(851, "key z") + At(852, "key Space") + At(853, "key Tab") +
-             At(854, "key Ctrl") + At(855, "wheel 1") + At(856, "key x") + p.Dump(1200, "held") +
-             Move(1210, {310, 200}) + p.Shot(1220, "yes") + Click(1230, {310, 200}, "right") +
-             p.Dump(1240, "declined") + p.Shot(1240, "declined") + Click(1300, kQuickLoad) +
-             Move(1400, {310, 200}) + Click(1410, {500, 200}) + p.Dump(1420, "outside"),
-         1500);
+  // The button shows pressed for 100 ms before the prompt opens; the
+  // prompt is asked while the button is still held.
+  p.Play(p.Shot(800, "before") + At(840, "press " + load) + p.Dump(1000, "asked") +
+             p.Shot(1000, "asked") + At(1040, "release " + load) + p.Dump(1080, "released") +
+             At(1120, "key Enter") + At(1160, "key z") + At(1200, "key Space") + At(1240, "key Tab") +
+             At(1280, "key Ctrl") + At(1320, "wheel 1") + At(1360, "key x") + p.Dump(1584, "held") +
+             Move(1624, {310, 200}) + p.Shot(1664, "yes") + Click(1704, {310, 200}, "right") +
+             p.Dump(1744, "declined") + p.Shot(1744, "declined") + Click(1804, kQuickLoad) +
+             Move(1904, {310, 200}) + Click(1944, {500, 200}) + p.Dump(1984, "outside"),
+         2100);
 
   Json asked = p.D("asked");
   EXPECT_EQ(asked["SystemMenuOpen"].Int(), 1);

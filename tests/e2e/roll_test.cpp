@@ -172,11 +172,11 @@ TEST(SlideShow, WindowsFadeInAndOutAndPicturesCrossFade) {
                           "*ERA 1", "*HOOK", "*WAIT 10", "*GRA P2", "*WAIT 10"})}});
   game.AddPictures({{"P1", PatternPicture()}, {"P2", second}});
   // PUT 1 fades from t = 1030 for 32 frames of 30 ms and shows the window
-  // whole at 1990, where ERA 1 begins (the shot at 1985 is taken at that
-  // moment's message pump); ERA 1 ends at 2950, the time base is set there
-  // and the picture fades from 3950.
+  // whole at 1990, where ERA 1 begins (the shot at 1995 sees it so); ERA 1
+  // ends at 2950, the time base is set there and the picture fades from
+  // 3950.
   RunResult r = game.Play(DumpLine(game, 100, "top") + ShotLine(game, 500, "top") +
-                          ShotLine(game, 1985, "centred") + ShotLine(game, 3500, "erased") +
+                          ShotLine(game, 1995, "centred") + ShotLine(game, 3500, "erased") +
                           ShotLine(game, 4200, "crossing") + DumpLine(game, 5600, "end") +
                           ShotLine(game, 5600, "end") + At(5700, "quit"));
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -177,10 +177,12 @@ void ExpectWholeFiles(const Game& game) {
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->v[1], 5);
   }
-  if (auto system = vellum::ReadWholeFile(game.Dir() / "save0.dat"))
+  if (auto system = vellum::ReadWholeFile(game.Dir() / "save0.dat")) {
     EXPECT_EQ(system->size(), vellum::kSystemFileSize);
-  if (auto slots = vellum::ReadWholeFile(game.Dir() / "kaiso.dat"))
+  }
+  if (auto slots = vellum::ReadWholeFile(game.Dir() / "kaiso.dat")) {
     EXPECT_EQ(slots->size(), vellum::kRecollectionFileSize);
+  }
   if (fs::exists(game.Config())) {
     const std::string text = ReadText(game.Config());
     vellum::SettingsStore store;

@@ -151,7 +151,8 @@ TEST(Startup, IdenticalRunsGiveIdenticalDumpsAndPictures) {
   EXPECT_EQ(ReadText(game.File("d0.json")), ReadText(game.File("d1.json")));
   EXPECT_EQ(ReadText(game.File("s0.png")), ReadText(game.File("s1.png")));
   Json d = ReadDump(game.File("d0.json"));
-  EXPECT_EQ(d["time_ms"].Int(), 1020);  // the first idle pass at or after 1000 ms
+  // Taken at its own time, inside the idle pass's wait that ends at 1020.
+  EXPECT_EQ(d["time_ms"].Int(), 1000);
   // 30 ms idle passes and 55 ms ticks, in virtual time.
   EXPECT_EQ(d["IdlePasses"].Int(), 34);
   EXPECT_EQ(d["TimerTicks"].Int(), 18);

@@ -34,17 +34,18 @@ vellum::Colour Pixel(const fs::path& shot, int x, int y) {
 
 TEST(Transitions, GraFadesStepByStepThenGoesOn) {
   Game game(BlackToWhite(13));
-  // The fade starts at t = 30 and shows level 2k at t = 30 + 50k; an event
-  // is seen at the first message pump at or after its time.
+  // The fade starts at t = 30 and shows level 2k at t = 30 + 50k; a
+  // screenshot or a dump is taken at its own time, even inside a step.
   RunResult r = game.Play("560 screenshot " + game.File("mid.png").string() + "\n" + "560 dump " +
                           game.File("mid.json").string() + "\n" + "6600 screenshot " +
                           game.File("end.png").string() + "\n" + "6600 dump " +
                           game.File("end.json").string() + "\n" + "6700 quit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  // Pump at t = 580: level 22 of 256, 255 × 22 / 256 = 21 on every byte.
-  EXPECT_EQ(Pixel(game.File("mid.png"), 400, 300), 0x151515u);
+  // At t = 560 the step of t = 530 shows: level 20 of 256, 255 × 20 / 256
+  // = 19 on every byte.
+  EXPECT_EQ(Pixel(game.File("mid.png"), 400, 300), 0x131313u);
   const Json mid = ReadDump(game.File("mid.json"));
-  EXPECT_EQ(mid["time_ms"].Int(), 580);
+  EXPECT_EQ(mid["time_ms"].Int(), 560);
   EXPECT_TRUE(mid["Busy"].boolean);
   EXPECT_TRUE(mid["EffectRunning"].boolean);
   EXPECT_EQ(Cell(mid, "V", 1), 0);

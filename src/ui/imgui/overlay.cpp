@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/mapped_file.h"
 #include "text/font_locator.h"
 #include "ui/imgui/draw_list_raster.h"
 #include "ui/imgui/window_layer.h"
@@ -262,6 +263,10 @@ struct Overlay::Impl {
   // a text with a new character rebuilds it before the next frame.
   std::optional<FontFile> face;
   std::optional<FontFile> stripFace;
+  // The faces' files, mapped rather than read whole: the atlas reads the
+  // few glyphs it needs from them at each rebuild.
+  MappedFile faceData;
+  MappedFile stripFaceData;
   ImFont* stripFont = nullptr;
   ImFontGlyphRangesBuilder glyphs;
   ImVector<ImWchar> ranges;
@@ -271,7 +276,11 @@ struct Overlay::Impl {
   uint64_t digest = 0;           // of the last frame's drawing
 
   ~Impl() {
-    if (context) ImGui::DestroyContext(context);
+    if (context) {
+      ImGui::SetCurrentContext(context);
+      DisownMappedFonts();
+      ImGui::DestroyContext(context);
+    }
   }
 
   // The context and the face are made when the layer first has something to
@@ -367,8 +376,21 @@ struct Overlay::Impl {
     }
   }
 
+  // The atlas copies font data it is not told it owns, a whole file each
+  // time it is rebuilt. It is given the mapped files as its own instead
+  // (nothing copied, only the glyphs drawn read), and they are taken back
+  // before it would free them.
+  void DisownMappedFonts() {
+    for (ImFontConfig& config : ImGui::GetIO().Fonts->ConfigData) {
+      const auto* data = static_cast<const uint8_t*>(config.FontData);
+      if (data && (data == faceData.Data() || data == stripFaceData.Data()))
+        config.FontDataOwnedByAtlas = false;
+    }
+  }
+
   void RebuildAtlas() {
     ImGuiIO& io = ImGui::GetIO();
+    DisownMappedFonts();
     io.Fonts->Clear();
     ranges.clear();
     glyphs.BuildRanges(&ranges);
@@ -379,7 +401,9 @@ struct Overlay::Impl {
       config.OversampleV = 1;  // rasteriser samples texels one to one
       config.PixelSnapH = true;
       config.FontNo = face->index;
-      font = io.Fonts->AddFontFromFileTTF(face->path.c_str(), kFontPixels, &config, ranges.Data);
+      if (faceData.IsOpen() || faceData.Open(face->path))
+        font = io.Fonts->AddFontFromMemoryTTF(const_cast<uint8_t*>(faceData.Data()),
+                                              int(faceData.Size()), kFontPixels, &config, ranges.Data);
     }
     if (!font) io.Fonts->AddFontDefault();
     stripFont = nullptr;
@@ -390,7 +414,11 @@ struct Overlay::Impl {
       config.PixelSnapH = true;
       config.FontNo = stripFace->index;
       stripFont =
-          io.Fonts->AddFontFromFileTTF(stripFace->path.c_str(), kStripFontPixels, &config, ranges.Data);
+          stripFaceData.IsOpen() || stripFaceData.Open(stripFace->path)
+              ? io.Fonts->AddFontFromMemoryTTF(const_cast<uint8_t*>(stripFaceData.Data()),
+                                               int(stripFaceData.Size()), kStripFontPixels, &config,
+                                               ranges.Data)
+              : nullptr;
     }
     if (!stripFont) stripFont = font;
     io.Fonts->Build();

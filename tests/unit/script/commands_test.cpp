@@ -205,6 +205,8 @@ TEST(Commands, GraAfterAnInterruptedTransition) {
     rig.Pump();
     rig.engine().Scene().CreatePictures();
     rig.run().EffectInterrupt = c.interrupt;
+    // The close button posts 2 and leaves its request pending.
+    rig.run().ClosePending = c.interrupt == 2;
     rig.engine().Scene().NoUpdateMark = true;
     rig.Load("*gra A01\n!V001=1\n");
     rig.Step();

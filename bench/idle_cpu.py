@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""CPU the windowed player takes, under Xvfb, measured from /proc.
+"""CPU and memory the windowed player takes, under Xvfb, measured from /proc.
 
 Two figures, each over ten seconds after a warm-up, in percent of one core:
 the demo's title standing still (the goal: under 3 %), and, beside it as
 the baseline of a busy screen, a page of text being typed in auto play.
+With them, the peak resident memory of each run (the goal: 80 MB at most).
 
     bench/idle_cpu.py BUILD_DIR
 """
@@ -15,6 +16,7 @@ import tempfile
 import time
 
 GOAL_PERCENT = 3.0
+GOAL_MB = 80
 WARM_UP_S = 4
 MEASURE_S = 10
 
@@ -35,6 +37,14 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime
 
 
+def peak_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
 def measure(command, env):
     proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -44,7 +54,7 @@ def measure(command, env):
         start_ticks, start = cpu_ticks(proc.pid), time.monotonic()
         time.sleep(MEASURE_S)
         ticks, elapsed = cpu_ticks(proc.pid) - start_ticks, time.monotonic() - start
-        return 100.0 * ticks / os.sysconf("SC_CLK_TCK") / elapsed
+        return 100.0 * ticks / os.sysconf("SC_CLK_TCK") / elapsed, peak_kb(proc.pid)
     finally:
         proc.kill()
         proc.wait()
@@ -79,7 +89,7 @@ def main():
                 return [vellum, "--game-dir", game, "--config", os.path.join(work, name + ".ini"),
                         "--save-dir", os.path.join(work, name + "-saves"), "--window-scale", "1"]
 
-            still = measure(player(demo, "title"), env)
+            still, still_kb = measure(player(demo, "title"), env)
             typing_game = os.path.join(work, "typing")
             shutil.copytree(demo, typing_game)
             script = os.path.join(work, "main.txt")
@@ -87,13 +97,16 @@ def main():
                 f.write(TYPING_SCRIPT)
             subprocess.run([vlmtool, "pack-scripts", os.path.join(typing_game, "vg_data2.vlm"), script],
                            check=True)
-            typing = measure(player(typing_game, "typing"), env)
+            typing, typing_kb = measure(player(typing_game, "typing"), env)
         finally:
             xvfb.kill()
             xvfb.wait()
     print(f"idle: a still title takes {still:.1f} % of a core in a window "
           f"(goal under {GOAL_PERCENT:.0f} %: {'met' if still < GOAL_PERCENT else 'NOT met'}); "
           f"text typing in auto play takes {typing:.1f} %")
+    peak = max(still_kb, typing_kb) / 1024
+    print(f"idle: peak resident memory in the window {still_kb / 1024:.1f} MB on the title, "
+          f"{typing_kb / 1024:.1f} MB typing (goal {GOAL_MB} MB: {'met' if peak <= GOAL_MB else 'NOT met'})")
     return 0
 
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/termination.h"
 #include "platform/window_picture.h"
@@ -29,6 +30,23 @@ void SilenceAlsaErrors() {
   auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
   if (set) set(IgnoreAlsaError);
   // The library stays loaded for SDL; its handler lives as long.
+}
+
+// Without a graphics processor the accelerated renderer is OpenGL drawn by
+// the processor (Mesa's llvmpipe), which maps a compiler of some 60 MB to do
+// what SDL's own software renderer does in a few: the window's picture is
+// composed in software either way. Linux tells by its render nodes; a
+// renderer named in SDL_RENDER_DRIVER is always taken.
+bool SoftwareDrawsBetter() {
+#ifdef __linux__
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return false;
+  return true;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -88,7 +106,13 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
     if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (SoftwareDrawsBetter()) {
+    // The software renderer's window surface would otherwise be drawn
+    // through OpenGL itself.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();

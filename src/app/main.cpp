@@ -1,4 +1,5 @@
 // vellum: plays the game in a folder, in a window or headless.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -243,6 +244,13 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Pictures are large blocks that come and go with the scenes. glibc
+  // raises its threshold for mapping such blocks after the first is freed,
+  // and from then on keeps their memory after they are freed; a fixed
+  // threshold gives every freed picture back to the system.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   CommandLine cl;
   bool helpOnly = false;
   Desktop desktop(cl);

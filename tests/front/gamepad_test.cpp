@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
-#include "support/virtual_display.h"
+#include "support/muted_window.h"
 
 namespace {
 
@@ -60,14 +60,10 @@ void PumpFor(vellum::SdlPlatform& platform, int ms) {
 }
 
 TEST(SdlGamepad, ButtonsAndTheStickReachTheEngineAndControllersComeAndGo) {
-  testing_support::VirtualDisplay display;
-  if (display.Name().empty()) GTEST_SKIP() << "no Xvfb";
-  setenv("DISPLAY", display.Name().c_str(), 1);
-  vellum::SdlOptions options;
-  options.mute = true;
-  vellum::SdlPlatform platform(options);
-  std::string error;
-  ASSERT_TRUE(platform.Open("pad", &error)) << error;
+  testing_support::MutedWindow window("pad");
+  if (window.NoDisplay()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(window.Opened()) << window.Error();
+  vellum::SdlPlatform& platform = window.Platform();
   Recorder recorder;
   platform.SetHandler(&recorder);
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/sdl/sdl_platform.h"
-#include "support/virtual_display.h"
+#include "support/muted_window.h"
 
 namespace {
 
@@ -51,14 +51,10 @@ SDL_Event WindowEvent(Uint8 what) {
 }
 
 TEST(SdlSleep, TheCloseButtonIsNotedDuringALongSleepAndOtherInputWaits) {
-  testing_support::VirtualDisplay display;
-  if (display.Name().empty()) GTEST_SKIP() << "no Xvfb";
-  setenv("DISPLAY", display.Name().c_str(), 1);
-  vellum::SdlOptions options;
-  options.mute = true;
-  vellum::SdlPlatform platform(options);
-  std::string error;
-  ASSERT_TRUE(platform.Open("sleep", &error)) << error;
+  testing_support::MutedWindow window("sleep");
+  if (window.NoDisplay()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(window.Opened()) << window.Error();
+  vellum::SdlPlatform& platform = window.Platform();
   Recorder recorder;
   platform.SetHandler(&recorder);
   for (int i = 0; i < 5; ++i) platform.PumpMessages();

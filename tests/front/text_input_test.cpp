@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_platform.h"
-#include "support/virtual_display.h"
+#include "support/muted_window.h"
 #include "ui/imgui/dialog_window.h"
 #include "ui/imgui/overlay.h"
 #include "ui/imgui/window_layer.h"
@@ -99,14 +99,10 @@ std::vector<std::pair<int, int>> Changes(const Picture& a, const Picture& b) {
 }
 
 TEST(SdlTextInput, CompositionShowsAtTheBoxAndTextAndKeysEditIt) {
-  testing_support::VirtualDisplay display;
-  if (display.Name().empty()) GTEST_SKIP() << "no Xvfb";
-  setenv("DISPLAY", display.Name().c_str(), 1);
-  vellum::SdlOptions options;
-  options.mute = true;
-  vellum::SdlPlatform platform(options);
-  std::string error;
-  ASSERT_TRUE(platform.Open("text", &error)) << error;
+  testing_support::MutedWindow window("text");
+  if (window.NoDisplay()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(window.Opened()) << window.Error();
+  vellum::SdlPlatform& platform = window.Platform();
   BoxLayer layer;
   platform.SetWindowLayer(&layer);
 

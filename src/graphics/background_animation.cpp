@@ -9,10 +9,9 @@
 #include "graphics/blend_rows.h"
 #include "graphics/objects.h"
 #include "graphics/scene.h"
-#include "script/commands.h"
+#include "common/numbers.h"
 #include "shell/engine.h"
 #include "text/message_window.h"
-#include "ui/quick_buttons.h"
 
 namespace vellum {
 void Objects::ReleaseFrames() {
@@ -132,7 +131,7 @@ void Objects::AdvanceBackgroundAnimation() {
   ShowOnPaintBox(frame, 0, 0, frame.Width(), frame.Height(), 0, 0);
   // The frames carry the message window but not the quick-button panel,
   // whose buttons would otherwise act unseen.
-  engine_.QuickButtons().ShowOverAnimation();
+  engine_.ShowQuickButtonsOverAnimation();
 }
 
 }  // namespace vellum

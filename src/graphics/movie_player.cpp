@@ -8,11 +8,9 @@
 #include "common/text_encoding.h"
 #include "graphics/picture_codec.h"
 #include "graphics/scene.h"
-#include "script/expression.h"
 #include "shell/engine.h"
 #include "sound/music_stream.h"
 #include "sound/sound.h"
-#include "ui/system_menu.h"
 
 namespace vellum {
 
@@ -98,7 +96,7 @@ MoviePlayer::Arguments MoviePlayer::ParseArguments(std::string_view text) {
   a.y = Coordinate(DecimalValue(rest2));
   const size_t c3 = rest2.find(',');
   if (c3 == std::string_view::npos) return a;
-  a.skippable = Evaluate(rest2.substr(c3 + 1), engine_.Vars(), engine_.Random());
+  a.skippable = engine_.Evaluate(rest2.substr(c3 + 1));
   return a;
 }
 
@@ -159,7 +157,7 @@ void MoviePlayer::Play(std::string_view text, bool doubled) {
   Sound& sound = engine_.Sound();
   Platform& platform = engine_.Platform();
   run.MenuLocked = true;
-  engine_.SystemMenu().UpdateMenuBar();
+  engine_.MenuStateChanged();
   run.Busy = true;
   run.EffectRunning = true;
   run.EffectInterrupt = 0;
@@ -243,7 +241,7 @@ void MoviePlayer::Play(std::string_view text, bool doubled) {
   run.Busy = false;
   run.EffectRunning = false;
   run.MenuLocked = false;
-  engine_.SystemMenu().UpdateMenuBar();
+  engine_.MenuStateChanged();
   playing_ = false;
   name_.clear();
   entry_ = {};

@@ -9,8 +9,7 @@
 #include "graphics/movie_player.h"
 #include "graphics/scene.h"
 #include "graphics/transitions.h"
-#include "script/commands.h"
-#include "script/expression.h"
+#include "common/numbers.h"
 #include "shell/engine.h"
 
 namespace vellum {
@@ -147,10 +146,7 @@ void Objects::ObjectCommand(std::string_view text) {
 
   const std::string_view args = text.substr(std::min(skip, text.size()));
   const std::vector<std::string_view> fields = SplitFields(args);
-  const Variables& vars = engine_.Vars();
-  auto value = [&](size_t i) {
-    return i < fields.size() ? Evaluate(fields[i], vars, engine_.Random()) : 0;
-  };
+  auto value = [&](size_t i) { return i < fields.size() ? engine_.Evaluate(fields[i]) : 0; };
   // The table has 32 entries; an index past either end names no object and
   // the sub-command does nothing at all.
   const int32_t index = value(0);
@@ -235,7 +231,7 @@ void Objects::PutPart(std::string_view text) {
   const std::vector<std::string_view> fields = SplitFields(upper);
   int v[6] = {};
   for (size_t i = 0; i < 6; ++i)
-    if (i < fields.size()) v[i] = Coordinate(Evaluate(fields[i], engine_.Vars(), engine_.Random()));
+    if (i < fields.size()) v[i] = Coordinate(engine_.Evaluate(fields[i]));
   // The source rectangle ends before (x2, y2); it is clipped to the parts
   // picture and the destination to the paint box, moving the other with it.
   Rect source = Intersect({v[0], v[1], v[2] - v[0], v[3] - v[1]}, parts_.Bounds());

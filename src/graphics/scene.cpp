@@ -6,7 +6,6 @@
 #include "common/text_encoding.h"
 #include "graphics/blend_rows.h"
 #include "graphics/transitions.h"
-#include "modes/cg_viewer.h"
 #include "platform/platform.h"
 #include "shell/engine.h"
 #include "text/message_window.h"
@@ -143,7 +142,7 @@ void Scene::ShowGraphic(std::string_view argument) {
   switch (name[0]) {
     case 'A':
     case 'a': {
-      engine_.CgViewer().MarkSeen(Cp932UpperCase(name));
+      engine_.MarkPictureSeen(Cp932UpperCase(name));
       SetBackgroundName(name);
       if (engine_.Run().SkipActive == 3) return;  // fast skip loads no backgrounds
       if (engine_.LoadPicture(name, background_) && !NoUpdateMark) ShowNewBackground(transition);

@@ -10,12 +10,10 @@
 #include "graphics/effect_script.h"
 #include "graphics/scene.h"
 #include "graphics/transitions.h"
-#include "script/commands.h"
-#include "script/interpreter.h"
+#include "common/numbers.h"
 #include "shell/engine.h"
 #include "text/message_window.h"
 #include "text/title_card.h"
-#include "ui/system_menu.h"
 
 namespace vellum {
 
@@ -184,11 +182,11 @@ void ScreenEffects::ShakeWindowVertically() {
 // --- Effect scripts -----------------------------------------------------------
 
 void ScreenEffects::RunEffect(std::string_view name) {
-  Interpreter& interpreter = engine_.Interpreter();
-  if (!interpreter.LoadScript("effect", 2)) return;
+  const std::optional<ByteSpan> script = engine_.LoadDataScript("effect");
+  if (!script) return;
   std::vector<EffectStep> steps;
   EffectFault fault;
-  switch (ReadEffectSection(interpreter.DataScript(), name, steps, &fault)) {
+  switch (ReadEffectSection(*script, name, steps, &fault)) {
     case EffectRead::kOk:
       break;
     case EffectRead::kNoSection:
@@ -260,9 +258,8 @@ void ScreenEffects::RunSteps(const EffectStep* steps, size_t count) {
 
 void ScreenEffects::ScrollPicture(std::string_view text) {
   RunState& run = engine_.Run();
-  SystemMenu& menu = engine_.SystemMenu();
   run.MenuLocked = true;
-  menu.UpdateMenuBar();
+  engine_.MenuStateChanged();
   const std::string_view name = text.substr(0, text.find(','));
   const int direction = NumberAfterComma(text, 1, 0);
   const int period = NumberAfterComma(text, 2, 0);
@@ -271,7 +268,7 @@ void ScreenEffects::ScrollPicture(std::string_view text) {
   Picture picture;
   if (!engine_.LoadPicture(name, picture)) {
     run.MenuLocked = false;
-    menu.UpdateMenuBar();
+    engine_.MenuStateChanged();
     return;
   }
   const int w = picture.Width(), h = picture.Height();
@@ -333,7 +330,7 @@ void ScreenEffects::ScrollPicture(std::string_view text) {
   CopyViewport(picture, x0 + count * dx, y0 + count * dy, scene.Composed());
   Show(scene.Composed());
   run.MenuLocked = false;
-  menu.UpdateMenuBar();
+  engine_.MenuStateChanged();
   // The close button during the transition or the scroll: asked now.
   engine_.AskPendingClose();
 }

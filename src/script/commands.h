@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/numbers.h"
 #include "script/command_table.h"
 
 namespace vellum {
@@ -35,11 +36,6 @@ ScriptTarget ParseScriptTarget(std::string_view arg);
 // when there is no ")" there. A command or assignment action starts with
 // "*", "@" or "!"; anything else is a label.
 std::optional<std::string_view> FindIfAction(std::string_view line);
-
-// A decimal number as the script's commands read it: leading blanks, an
-// optional sign, then digits up to the first other byte (none: 0). Values
-// beyond the 32-bit range stop at its ends.
-int ParseNumber(std::string_view text);
 
 // Completion rate in percent: the set event flags among the 228 of the
 // story's endings and events (E001..E038, E101..E131, E201..E250,

@@ -23,6 +23,7 @@
 #include "persist/screenshots.h"
 #include "persist/system_data.h"
 #include "script/choices.h"
+#include "script/expression.h"
 #include "script/interpreter.h"
 #include "shell/input.h"
 #include "sound/sound.h"
@@ -546,6 +547,30 @@ void Engine::TakeScreenshot() {
     std::fprintf(stderr, "vellum: screenshot not saved: %s\n", error.c_str());
   }
   takingScreenshot_ = false;
+}
+
+void Engine::MenuStateChanged() { systemMenu_->UpdateMenuBar(); }
+
+int32_t Engine::Evaluate(std::string_view expression) {
+  return vellum::Evaluate(expression, vars_, random_);
+}
+
+std::optional<ByteSpan> Engine::LoadDataScript(std::string_view name) {
+  if (!interpreter_->LoadScript(std::string(name), 2)) return std::nullopt;
+  return interpreter_->DataScript();
+}
+
+const std::string& Engine::LastVoice() { return interpreter_->LastVoice; }
+
+void Engine::MarkPictureSeen(std::string_view upperName) { cgViewer_->MarkSeen(upperName); }
+
+void Engine::RedrawQuickButtons(int target) { quickButtons_->Redraw(target); }
+void Engine::RebuildQuickButtons() { quickButtons_->BuildPanel(); }
+void Engine::ShowQuickButtonsOverAnimation() { quickButtons_->ShowOverAnimation(); }
+
+void Engine::ReleaseBacklogButton() {
+  vars_.SetS(QuickButtons::StateVariable(QuickButtons::kBacklog), 0);
+  quickButtons_->Redraw(1);
 }
 
 ModeInput& Engine::Mode(int engineMode) {

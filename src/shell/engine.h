@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/archives.h"
+#include "common/bytes.h"
 #include "common/random.h"
 #include "graphics/blend_rows.h"
 #include "graphics/picture_loader.h"
@@ -171,6 +172,28 @@ class Engine : public PlatformHandler {
   vellum::StaffRoll& StaffRoll() { return *staffRoll_; }
   // The input side of the extra mode numbered as EngineMode.
   ModeInput& Mode(int engineMode);
+
+  // What the lower parts (pictures, text, sound) ask of the parts above
+  // them, through the engine that owns both.
+  // The menu state changed (a lock, a mode): the strip follows.
+  void MenuStateChanged();
+  // An expression of the script language over the variables (0 when
+  // malformed).
+  int32_t Evaluate(std::string_view expression);
+  // The data script `name` loaded (empty when there is none).
+  std::optional<ByteSpan> LoadDataScript(std::string_view name);
+  // The last voice the story played (the V key replays it).
+  const std::string& LastVoice();
+  // A background was shown: the gallery marks it seen.
+  void MarkPictureSeen(std::string_view upperName);
+  // The quick-button panel: redrawn (0 into the composed picture, 1 there
+  // and onto the screen, 2 composed only), rebuilt from the scene under it,
+  // or laid over a frame of an animated background just shown.
+  void RedrawQuickButtons(int target);
+  void RebuildQuickButtons();
+  void ShowQuickButtonsOverAnimation();
+  // The backlog closed: the panel's LOG button shows released again.
+  void ReleaseBacklogButton();
 
   const std::vector<MessageRecord>& Messages() const { return messages_; }
 

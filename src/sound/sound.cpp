@@ -1,6 +1,5 @@
 #include "sound/sound.h"
 
-#include "script/interpreter.h"
 
 #include <cstdio>
 
@@ -149,7 +148,7 @@ void Sound::StopVoice() {
 bool Sound::IsVoicePlaying() const { return deviceOpen_ && mixer_.IsPlaying(kVoiceChannel); }
 
 void Sound::ReplayLastVoice() {
-  const std::string& voice = engine_.Interpreter().LastVoice;
+  const std::string& voice = engine_.LastVoice();
   if (!voice.empty()) PlaySound(voice);
 }
 

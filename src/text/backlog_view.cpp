@@ -10,8 +10,6 @@
 #include "sound/sound.h"
 #include "text/backlog.h"
 #include "text/message_window.h"
-#include "ui/quick_buttons.h"
-#include "ui/system_menu.h"
 
 namespace vellum {
 namespace {
@@ -97,7 +95,7 @@ void BacklogView::OpenBacklog() {
   DrawBacklog();
   run.BacklogOpen = true;
   run.MenuLocked = true;
-  engine_.SystemMenu().UpdateMenuBar();
+  engine_.MenuStateChanged();
   dragState_ = 0;
 }
 
@@ -204,9 +202,8 @@ void BacklogView::CloseBacklog() {
   dragState_ = 0;
   hoveredRow_ = -1;
   run.MenuLocked = false;
-  engine_.SystemMenu().UpdateMenuBar();
-  engine_.Vars().SetS(QuickButtons::StateVariable(QuickButtons::kBacklog), 0);
-  engine_.QuickButtons().Redraw(1);
+  engine_.MenuStateChanged();
+  engine_.ReleaseBacklogButton();
 }
 
 // ----------------------------------------------------------- page history
@@ -295,7 +292,7 @@ void BacklogView::HideWindow() {
   RunState& run = engine_.Run();
   if (run.EngineMode != 0) return;
   run.MenuLocked = true;
-  engine_.SystemMenu().UpdateMenuBar();
+  engine_.MenuStateChanged();
   Scene& scene = engine_.Scene();
   hiddenKept_ = scene.Composed();
   engine_.Platform().PaintBox().CopyFrom(scene.ScenePicture());
@@ -312,7 +309,7 @@ void BacklogView::RestoreWindow() {
   hiddenKept_ = Picture();
   run.EngineMode = 0;
   run.MenuLocked = false;
-  engine_.SystemMenu().UpdateMenuBar();
+  engine_.MenuStateChanged();
 }
 
 // ------------------------------------------------------------------ cover
@@ -334,7 +331,7 @@ void BacklogView::ShowCover() {
     std::fprintf(stderr, "vellum: no cover picture, showing black: %s\n", why.c_str());
   }
   run.MenuLocked = true;
-  engine_.SystemMenu().UpdateMenuBar();
+  engine_.MenuStateChanged();
   scene.PresentComposed();
   coverShown_ = true;
   run.Busy = true;
@@ -356,7 +353,7 @@ void BacklogView::RemoveCover() {
   // The track starts again from its beginning.
   engine_.Sound().PlayMusic(coverMusic_);
   run.MenuLocked = false;
-  engine_.SystemMenu().UpdateMenuBar();
+  engine_.MenuStateChanged();
 }
 
 void BacklogView::WriteDump(JsonWriter& json) const {

@@ -15,7 +15,6 @@
 #include "text/backlog.h"
 #include "text/glyph_renderer.h"
 #include "text/plain_text.h"
-#include "ui/quick_buttons.h"
 
 namespace vellum {
 namespace {
@@ -113,10 +112,10 @@ void MessageWindow::ComposeWindowImage() {
     windowImage_ = cachedImage_;
     return;
   }
-  engine_.QuickButtons().BuildPanel();
+  engine_.RebuildQuickButtons();
   if (FullScreenText()) return;
   BlendWindowOver(engine_.Scene().ScenePicture(), kLeft, kTop, windowImage_);
-  engine_.QuickButtons().Redraw(2);
+  engine_.RedrawQuickButtons(2);
   cachedImage_ = windowImage_;
   cacheValid_ = true;
   imageBuilt_ = true;
@@ -163,10 +162,10 @@ void MessageWindow::PlaceWindow() {
     engine_.Scene().Composed().CopyFrom(windowImage_, 0, 0, kWidth, kHeight, kLeft, kTop);
     for (AnimationFrame& frame : frames_)
       frame.picture.CopyFrom(frame.windowImage, 0, 0, kWidth, kHeight, kLeft, kTop);
-    engine_.QuickButtons().Redraw(0);
+    engine_.RedrawQuickButtons(0);
     RedrawPage();
   } else if (fullScreen) {
-    engine_.QuickButtons().Redraw(0);
+    engine_.RedrawQuickButtons(0);
   }
   if (engine_.Run().EngineMode == 0 && engine_.Vars().V(100) != 0 && !fullScreen) DrawTimeBadge();
 }

@@ -54,7 +54,8 @@ std::string ScriptNameOf(std::string_view text) {
 }  // namespace
 
 struct StaffRoll::Sroll {
-  Picture pictures[2];
+  // The two pictures it cross-fades between (borrowed, see RunScrollingRoll).
+  Picture* pictures[2] = {nullptr, nullptr};
   int current = 0;
   int baseZoom[2] = {0, 0};
   uint64_t lastChange = 0;
@@ -127,6 +128,7 @@ bool StaffRoll::LoadScreenPicture(std::string_view name, Picture& out) {
     // The rolls read whole screens from their pictures: another size is
     // put at the top left over black rather than read past.
     out.Resize(kSrollWidth, kSrollHeight);
+    out.Fill(0);
     out.CopyFrom(loaded);
   }
   return true;
@@ -153,8 +155,16 @@ void StaffRoll::RunScrollingRoll(std::string_view text) {
 
   sroll_ = std::make_unique<Sroll>();
   Sroll& s = *sroll_;
-  s.pictures[0].Resize(kSrollWidth, kSrollHeight);
-  s.pictures[1].Resize(kSrollWidth, kSrollHeight);
+  // The pictures borrow the scene's previous-screen and spare pictures:
+  // nothing else draws into them while a roll holds the script (a
+  // transition or a choice fills them afresh before use), and the roll
+  // spares two screens' worth of memory at the height of the credits.
+  s.pictures[0] = &engine_.Scene().Previous();
+  s.pictures[1] = &engine_.Scene().Spare();
+  for (Picture* picture : s.pictures) {
+    picture->Resize(kSrollWidth, kSrollHeight);
+    picture->Fill(0);
+  }
   s.text.Resize(kSrollTextWidth, kSrollTextInitialHeight);
   s.start = s.lastChange = s.fadeStart = platform.NowMs();
   ended_ = false;
@@ -185,7 +195,7 @@ void StaffRoll::RunScrollingRoll(std::string_view text) {
         const SrollMix mix = SrollMixAt(int64_t(now - s.lastChange), s.current);
         const int other = s.current;
         s.current ^= 1;
-        LoadScreenPicture(line.text, s.pictures[s.current]);
+        LoadScreenPicture(line.text, *s.pictures[s.current]);
         s.baseZoom[s.current] = 0;
         s.baseZoom[other] += mix.zoom;
         s.lastChange = now;
@@ -252,7 +262,7 @@ void StaffRoll::TimerTick() {
   const uint64_t now = platform.NowMs();
   const SrollMix mix = SrollMixAt(int64_t(now - s.lastChange), s.current);
   Picture& composed = engine_.Scene().Composed();
-  DrawSrollPictures(engine_.Blender(), s.pictures[0], s.pictures[1], s.baseZoom[0] + mix.zoom,
+  DrawSrollPictures(engine_.Blender(), *s.pictures[0], *s.pictures[1], s.baseZoom[0] + mix.zoom,
                     s.baseZoom[1] + mix.zoom, mix.weight, composed,
                     [&] { platform.PumpMessages(); });
   s.level = SrollTextLevel(s.fadeMode, int64_t(now - s.fadeStart), s.level);

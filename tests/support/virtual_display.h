@@ -41,9 +41,13 @@ class VirtualDisplay {
       if (posix_spawn(&pid_, xvfb.c_str(), &files, nullptr, argv, environ) != 0) pid_ = -1;
       posix_spawn_file_actions_destroy(&files);
       if (pid_ > 0) {
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        for (int i = 0; i < 100 && !std::filesystem::exists(socket) && Running(); ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (std::filesystem::exists(socket)) display_ = name;
+        // Another test may have taken the same number a moment earlier: its
+        // socket is there, but this server gave up. Only a server still
+        // running after a moment is ours.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (std::filesystem::exists(socket) && Running()) display_ = name;
         else Stop();
       }
     }
@@ -64,6 +68,13 @@ class VirtualDisplay {
       if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
     }
     return {};
+  }
+  bool Running() {
+    int status = 0;
+    if (pid_ <= 0) return false;
+    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    pid_ = -1;  // reaped
+    return false;
   }
   void Stop() {
     if (pid_ > 0) {

@@ -258,21 +258,9 @@ void SdlPlatform::PlaceTextInput() {
   if (area == textInputArea_) return;
   textInputArea_ = area;
   if (area.Empty() || !window_) return;
-  // Content pixels to window points, as for the pointer.
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  const Letterbox fit = CurrentFit();
-  const int contentHeight = kPictureHeight + PictureTop();
-  SourceToOutput(fit, kPictureWidth, contentHeight, area.x, area.y, x0, y0);
-  SourceToOutput(fit, kPictureWidth, contentHeight, area.Right(), area.Bottom(), x1, y1);
-  int ww = 0, wh = 0, ow = 0, oh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  if (ww > 0 && wh > 0 && ow > 0 && oh > 0) {
-    x0 = int(int64_t(x0) * ww / ow);
-    x1 = int(int64_t(x1) * ww / ow);
-    y0 = int(int64_t(y0) * wh / oh);
-    y1 = int(int64_t(y1) * wh / oh);
-  }
+  ToWindowPoints(area.x, area.y, x0, y0);
+  ToWindowPoints(area.Right(), area.Bottom(), x1, y1);
   // The input method opens its candidate list under this rectangle.
   textInputRect_ = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
   SDL_Rect r{textInputRect_.x, textInputRect_.y, textInputRect_.w, textInputRect_.h};
@@ -324,6 +312,18 @@ void SdlPlatform::ToContent(int wx, int wy, int& cx, int& cy) const {
     wy = int(int64_t(wy) * oh / wh);
   }
   OutputToSource(CurrentFit(), kPictureWidth, kPictureHeight + PictureTop(), wx, wy, cx, cy);
+}
+
+void SdlPlatform::ToWindowPoints(int cx, int cy, int& wx, int& wy) const {
+  SourceToOutput(CurrentFit(), kPictureWidth, kPictureHeight + PictureTop(), cx, cy, wx, wy);
+  // Drawable pixels back to window points (they differ on HiDPI displays).
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (ww > 0 && wh > 0 && ow > 0 && oh > 0) {
+    wx = int(int64_t(wx) * ww / ow);
+    wy = int(int64_t(wy) * wh / oh);
+  }
 }
 
 bool SdlPlatform::ToPicture(int wx, int wy, int& x, int& y) const {
@@ -682,16 +682,7 @@ void SdlPlatform::WarpPointer(int x, int y) {
   pointerY_ = y;
   if (window_) {
     int ox = 0, oy = 0;
-    SourceToOutput(CurrentFit(), kPictureWidth, kPictureHeight + PictureTop(), x + offsetX_,
-                   y + PictureTop() + offsetY_, ox, oy);
-    // Drawable pixels back to window points (they differ on HiDPI displays).
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    if (ww > 0 && wh > 0 && ow > 0 && oh > 0) {
-      ox = int(int64_t(ox) * ww / ow);
-      oy = int(int64_t(oy) * wh / oh);
-    }
+    ToWindowPoints(x + offsetX_, y + PictureTop() + offsetY_, ox, oy);
     SDL_WarpMouseInWindow(window_, ox, oy);
   }
 }

@@ -126,6 +126,8 @@ class SdlPlatform : public Platform {
   // A point of the window (in SDL's window coordinates) to the content's
   // own coordinates: what the layer sees.
   void ToContent(int wx, int wy, int& cx, int& cy) const;
+  // The other way: content pixels (picture area and strip) to window points.
+  void ToWindowPoints(int cx, int cy, int& wx, int& wy) const;
   // Window coordinates to picture-area coordinates; false outside the picture.
   bool ToPicture(int wx, int wy, int& x, int& y) const;
   int PictureTop() const;

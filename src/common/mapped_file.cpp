@@ -48,6 +48,11 @@ bool MappedFile::Open(const std::filesystem::path& path, std::string* why) {
   return true;
 }
 
+void MappedFile::DropPages() {
+  // A private read-only mapping holds no changes, so dropping loses nothing.
+  if (data_) ::madvise(data_, size_, MADV_DONTNEED);
+}
+
 void MappedFile::Close() {
   if (data_) ::munmap(data_, size_);
   data_ = nullptr;

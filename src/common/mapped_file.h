@@ -23,6 +23,10 @@ class MappedFile {
   // file maps to nothing and fails too.
   bool Open(const std::filesystem::path& path, std::string* why = nullptr);
   void Close();
+  // Hands the pages read so far back to the system: the mapping stays, and
+  // a later read brings them in again from the file. For a file read in
+  // bursts, so that it is not counted as resident in between.
+  void DropPages();
 
   const uint8_t* Data() const { return static_cast<const uint8_t*>(data_); }
   size_t Size() const { return size_; }

@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace vellum {
@@ -25,9 +26,52 @@ std::string FreeTypeError(FT_Error error) {
   return text ? std::string(text) : "FreeType error " + std::to_string(error);
 }
 
+// The face's file is read, not mapped: FreeType maps a font file whole
+// when it opens it by name, and every page a glyph lookup touches (with the
+// kernel's read-around, most of a large CJK face over a game) then stays
+// resident. Reading copies only the few bytes each glyph needs.
+struct FileStream {
+  FT_StreamRec rec{};
+
+  bool Open(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+      std::fclose(file);
+      return false;
+    }
+    const long size = std::ftell(file);
+    if (size <= 0) {
+      std::fclose(file);
+      return false;
+    }
+    rec.size = static_cast<unsigned long>(size);
+    rec.descriptor.pointer = file;
+    rec.read = &Read;
+    rec.close = &Close;
+    return true;
+  }
+
+  // A count of 0 is a seek: 0 for success.
+  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                            unsigned long count) {
+    auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+    if (!file || offset > stream->size) return count == 0 ? 1 : 0;
+    if (std::fseek(file, long(offset), SEEK_SET) != 0) return count == 0 ? 1 : 0;
+    return count == 0 ? 0 : std::fread(buffer, 1, count, file);
+  }
+
+  static void Close(FT_Stream stream) {
+    if (auto* file = static_cast<std::FILE*>(stream->descriptor.pointer)) std::fclose(file);
+    stream->descriptor.pointer = nullptr;
+  }
+};
+
 // One face at one size at a time; switching sizes is cheap next to
 // rasterising, and glyphs of one size come in runs.
 struct SizedFace {
+  // The stream outlives the face that reads it (members go in reverse).
+  std::unique_ptr<FileStream> stream;
   FacePtr face;
   int pixels = 0;
 
@@ -40,12 +84,23 @@ struct SizedFace {
 };
 
 bool OpenFace(FT_Library library, const FontFile& file, SizedFace& out, std::string* error) {
+  auto stream = std::make_unique<FileStream>();
+  if (!stream->Open(file.path)) {
+    if (error) *error = "cannot open the font file " + file.path;
+    return false;
+  }
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &stream->rec;
   FT_Face face = nullptr;
-  FT_Error e = FT_New_Face(library, file.path.c_str(), file.index, &face);
+  // The face closes the stream's file when it goes, and also when opening
+  // fails.
+  FT_Error e = FT_Open_Face(library, &args, file.index, &face);
   if (e != 0) {
     if (error) *error = "cannot open the font file " + file.path + ": " + FreeTypeError(e);
     return false;
   }
+  out.stream = std::move(stream);
   out.face.reset(face);
   if (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     if (error) *error = "the font file " + file.path + " has no scalable Unicode face";

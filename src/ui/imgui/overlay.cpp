@@ -422,6 +422,9 @@ struct Overlay::Impl {
     }
     if (!stripFont) stripFont = font;
     io.Fonts->Build();
+    // The atlas has what it needs from the faces until the next rebuild.
+    faceData.DropPages();
+    stripFaceData.DropPages();
     unsigned char* texels = nullptr;
     io.Fonts->GetTexDataAsAlpha8(&texels, &texture.width, &texture.height);
     texture.texels = texels;

@@ -20,24 +20,31 @@
 #include "platform/instance_lock.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/termination.h"
+#include "platform/text_socket.h"
 #include "script/interpreter.h"
 #include "script/script_lint.h"
 #include "script/script_trace.h"
 #include "shell/engine.h"
+#include "text/text_out.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: vellum [--game-dir DIR | DIR | --demo] [--config FILE] [--save-dir DIR]\n"
     "              [--title TEXT] [--window-scale N] [--mute] [--verbose] [--trace FILE]\n"
+    "              [--text-socket [PORT]] [--text-log FILE]\n"
     "       vellum --headless [--game-dir DIR] [--config FILE] [--save-dir DIR]\n"
     "              [--input FILE] [--seed N] [--max-ms N] [--audio-out FILE.wav] [--mute]\n"
     "              [--trace FILE] [--monkey SEED [--monkey-report FILE]]\n"
+    "              [--text-socket [PORT]] [--text-log FILE]\n"
     "       vellum --lint [--game-dir DIR | DIR]\n"
     "       vellum --version | --help\n"
     "The game folder is DIR (default: the current folder); --demo plays the\n"
     "demo game installed with the player (package vellum-demo). See vellum(6).\n"
     "--trace FILE writes every script line run and every command's result (-: stderr)\n"
+    "--text-socket [PORT] sends the story's text to WebSocket clients on this machine\n"
+    "  (texthooker pages; default port 6677, 0 any free port)\n"
+    "--text-log FILE appends every line of text shown, with its script and line\n"
     "--lint checks every script of the game and prints one line per finding\n"
     "--monkey SEED plays at random (never agreeing to quit) for --max-ms (default\n"
     "  ten minutes); --monkey-report FILE gets one line of state and memory a minute\n"
@@ -55,6 +62,7 @@ struct CommandLine {
   std::string audioOut;
   bool lint = false;
   std::string tracePath;
+  std::string textLogPath;
   std::optional<uint32_t> monkeySeed;
   std::string monkeyReport;
   bool gameDirGiven = false;
@@ -150,6 +158,15 @@ bool ParseNumber(const char* s, T& out) {
   return *s && ec == std::errc() && ptr == end;
 }
 
+// --text-log: false (with the usage said) when the file cannot be opened.
+bool OpenTextLog(CommandLine& cl, vellum::Engine& engine) {
+  if (cl.textLogPath.empty()) return true;
+  std::string error;
+  if (engine.TextOut().OpenLog(cl.textLogPath, &error)) return true;
+  BadArguments(cl, "cannot write the text log: " + error);
+  return false;
+}
+
 // Returns 0 when the command line is good, else the exit status.
 int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
   helpOnly = false;
@@ -181,6 +198,17 @@ int Parse(int argc, char** argv, CommandLine& cl, bool& helpOnly) {
     } else if (arg == "--trace") {
       if (!value(v)) return BadArguments(cl, arg + " needs a value");
       cl.tracePath = v;
+    } else if (arg == "--text-socket") {
+      // The port is optional: a number after the switch is taken as it.
+      int port = vellum::TextSocket::kDefaultPort;
+      if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
+        if (!ParseNumber(argv[++i], port) || port < 0 || port > 65535)
+          return BadArguments(cl, std::string("bad port for --text-socket: ") + argv[i]);
+      }
+      cl.engine.textSocketPort = port;
+    } else if (arg == "--text-log") {
+      if (!value(v)) return BadArguments(cl, arg + " needs a value");
+      cl.textLogPath = v;
     } else if (arg == "--verbose") {
       cl.engine.verbose = true;
     } else if (arg == "--game-dir" || arg == "--config" || arg == "--save-dir" || arg == "--title" ||
@@ -334,6 +362,7 @@ int main(int argc, char** argv) {
     {
       vellum::Engine engine(platform, cl.engine);
       engine.Interpreter().SetTrace(trace.get());
+      if (!OpenTextLog(cl, engine)) return 2;
       engine.Create();
       status = engine.RunMainLoop();
     }
@@ -354,6 +383,10 @@ int main(int argc, char** argv) {
   }
   vellum::Engine engine(*platform, cl.engine);
   engine.Interpreter().SetTrace(trace.get());
+  if (!OpenTextLog(cl, engine)) {
+    desktop.Tell(cl.error);
+    return 2;
+  }
   engine.Create();
   return engine.RunMainLoop();
 }

@@ -77,6 +77,9 @@ class PlatformHandler {
   virtual void OnFocusChange(bool focused) = 0;
   // The state dump of the headless mode (one JSON object).
   virtual std::string DumpState() = 0;
+  // Clients listening to the text socket (the headless `clients` action
+  // waits for them).
+  virtual int TextClientCount() { return 0; }
 };
 
 // The mixer the audio output pulls from. The SDL front end calls Mix on
@@ -142,6 +145,9 @@ class Platform {
 
   // The window. The title is UTF-8.
   virtual void SetTitle(const std::string& utf8Title) = 0;
+  // The system clipboard (UTF-8); headless keeps a clipboard of its own.
+  virtual void SetClipboardText(const std::string& utf8) { (void)utf8; }
+  virtual std::string ClipboardText() { return {}; }
   // Moves the picture on the screen by (dx, dy) pixels (screen shakes).
   virtual void SetPictureOffset(int dx, int dy) = 0;
   // Moves the window by (dx, dy) from where it rests; (0, 0) puts it back.

@@ -15,6 +15,7 @@
 #include "shell/engine.h"
 #include "sound/sound.h"
 #include "text/message_window.h"
+#include "text/text_out.h"
 
 namespace vellum {
 
@@ -206,6 +207,11 @@ void Choices::BuildChoiceList() {
       window.Page().SetPosition(window.TextCol(), row + 1);
     }
   });
+
+  std::vector<std::string> answers;
+  for (int k = 0; k < count_; ++k) answers.push_back(entries_[size_t(k)].text);
+  const vellum::Interpreter& script = engine_.Interpreter();
+  engine_.TextOut().ChoicesShown(answers, script.LoadedName, script.LineNumber());
 
   Scene& scene = engine_.Scene();
   scene.Previous().CopyFrom(scene.Composed());

@@ -23,6 +23,7 @@
 #include "sound/sound.h"
 #include "text/backlog.h"
 #include "text/message_window.h"
+#include "text/text_out.h"
 
 namespace vellum {
 namespace {
@@ -157,6 +158,7 @@ bool Interpreter::InstallScript(std::string_view name, ByteSpan lines, int targe
     LoadedName = std::string(name.substr(0, kMaxScriptNameBytes));
     mainScript_.assign(lines.begin(), lines.end());
     mainSize_ = int(lines.size());
+    ++scriptsInstalled_;
     ReadPos = 0;
     RunState& run = engine_.Run();
     run.LineDone = true;
@@ -280,15 +282,18 @@ Interpreter::Flow Interpreter::DispatchLine() {
     }
     case '\\':
       engine_.Backlog().NewBacklogLine();
+      engine_.TextOut().EndLine();
       StartTextWait(1);
       engine_.Backlog().PageSnapshot();
       return Flow::Stop;
     case '~':
       engine_.Backlog().NewBacklogLine();
+      engine_.TextOut().EndLine();
       StartTextWait(4);
       return Flow::Stop;
     case '+':
       engine_.Backlog().NewBacklogLine();
+      engine_.TextOut().EndLine();
       StartTextWait(5);
       return Flow::Stop;
     case '=':
@@ -314,11 +319,14 @@ void Interpreter::SpeakerName() {
   }
   NameBuffer = name.substr(0, kMaxSpeakerNameBytes);
   engine_.MessageWindow().DrawSpeakerName(NameBuffer);
+  engine_.TextOut().Speaker(NameBuffer);
 }
 
 void Interpreter::StartTextWait(int kind) {
   RunState& run = engine_.Run();
   run.TextWait = kind;
+  // The reader is left to read what was typed.
+  engine_.TextOut().Flush();
   SetAutoCountdown();
   run.PageFinish = false;
 }
@@ -348,6 +356,25 @@ void Interpreter::TypeAndRecord(std::string_view character, bool fromInjection) 
   // Inserted names and values go to the page only.
   if (!fromInjection && !KeptOutOfBacklog(character)) engine_.Backlog().AppendText(character);
   engine_.MessageWindow().TypeCharacter(character);
+  // Readers' tools get the page as it reads, names and all.
+  TextOut& out = engine_.TextOut();
+  if (!out.LineOpen()) out.StartLine(LoadedName, LineNumber());
+  out.Character(character);
+}
+
+int Interpreter::LineNumber() const {
+  // Lines are counted from the last place asked about: text is read
+  // forward, a line at a time.
+  const int offset = std::clamp(LineStart, 0, mainSize_);
+  if (lineCountScript_ != scriptsInstalled_ || offset < lineCountOffset_) {
+    lineCountScript_ = scriptsInstalled_;
+    lineCountOffset_ = 0;
+    lineCountNumber_ = 1;
+  }
+  for (int p = lineCountOffset_; p < offset; ++p)
+    if (mainScript_[size_t(p)] == 0) ++lineCountNumber_;
+  lineCountOffset_ = offset;
+  return lineCountNumber_;
 }
 
 bool Interpreter::StreamText() {
@@ -394,18 +421,21 @@ bool Interpreter::StreamText() {
       }
       if (b == 0) {
         engine_.Backlog().NewBacklogLine();
+        engine_.TextOut().EndLine();
         run.LineDone = true;
         engine_.MessageWindow().Page().NewLine();
         return true;
       }
       if (pair == kPageEndMark) {
         engine_.Backlog().NewBacklogLine();
+        engine_.TextOut().EndLine();
         StartTextWait(1);
         run.LineDone = true;
         return true;
       }
       if (pair == kNewPageMark) {
         engine_.Backlog().NewBacklogLine();
+        engine_.TextOut().EndLine();
         engine_.MessageWindow().OpenPage();
         run.LineDone = true;
         return true;

@@ -96,6 +96,8 @@ class Interpreter {
   void SetAutoCountdown();
 
   ByteSpan MainScript() const { return mainScript_; }
+  // The number, from 1, of the line being read in the main script.
+  int LineNumber() const;
   // Puts a saved line back (a loaded game): it always ends with a NUL.
   void RestoreLineBuffer(const std::array<uint8_t, kLineBufferSize>& line);
   ByteSpan DataScript() const { return dataScript_; }
@@ -168,6 +170,12 @@ class Interpreter {
   std::string inject_;
   size_t injectPos_ = 0;
   ScriptTrace* trace_ = nullptr;
+  // LineNumber's place: the script counted in (by the number of scripts
+  // installed), how far, and the line there.
+  int scriptsInstalled_ = 0;
+  mutable int lineCountScript_ = -1;
+  mutable int lineCountOffset_ = 0;
+  mutable int lineCountNumber_ = 1;
   std::string traceScript_;  // where the line last traced came from
   int traceOffset_ = 0;
 };

@@ -63,6 +63,8 @@ std::optional<SettingRange> SettingRangeOf(std::string_view name) {
       {"TXBG_G", {0, 255}},
       {"TXBG_B", {0, 255}},
       {"TXBG_A", {0, 255}},
+      {"TextSocketPort", {1, 65535}},
+      {"TextOutUnit", {0, 1}},      // page, line
   };
   // clang-format on
   // Names compare without case, as the store's do.

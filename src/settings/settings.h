@@ -46,6 +46,11 @@ struct Settings {
   int lastSaveSlot = 0;        // LastSaveSlot
   std::array<int, 10> gv{};    // GV00..GV09
   int txbgR = 0, txbgG = 0, txbgB = 0, txbgA = 100;  // TXBG_R/G/B/A
+  // The story's text handed out to readers' tools (all off by default).
+  int textSocket = 0;          // TextSocket: the local WebSocket server
+  int textSocketPort = 6677;   // TextSocketPort: the port texthooker pages use
+  int textOutUnit = 0;         // TextOutUnit: 0 a message per page, 1 per line
+  int textClipboard = 0;       // TextClipboard: each new text to the clipboard
 
   // The defaults of Name1..Name7 and FontName, in CP932.
   static Settings Defaults();
@@ -119,6 +124,10 @@ void Settings::ForEachValue(Self& s, Visit&& visit) {
   visit("TXBG_G", s.txbgG);
   visit("TXBG_B", s.txbgB);
   visit("TXBG_A", s.txbgA);
+  visit("TextSocket", s.textSocket);
+  visit("TextSocketPort", s.textSocketPort);
+  visit("TextOutUnit", s.textOutUnit);
+  visit("TextClipboard", s.textClipboard);
 }
 
 }  // namespace vellum

@@ -32,6 +32,7 @@
 #include "text/font_locator.h"
 #include "text/glyph_renderer.h"
 #include "text/message_window.h"
+#include "text/text_out.h"
 #include "ui/quick_buttons.h"
 #include "ui/system_menu.h"
 
@@ -90,6 +91,7 @@ Engine::Engine(vellum::Platform& platform, EngineOptions options)
   mapMode_ = std::make_unique<vellum::MapMode>(*this);
   touchGame_ = std::make_unique<vellum::TouchGame>(*this);
   staffRoll_ = std::make_unique<vellum::StaffRoll>(*this);
+  textOut_ = std::make_unique<vellum::TextOut>(*this);
   noMode_ = std::make_unique<ModeInput>();
   platform_.SetHandler(this);
 }
@@ -137,6 +139,7 @@ void Engine::StartupRoutine() {
   // The window where the settings put it, when that is on a display.
   if (settings_.left >= 0 && settings_.top >= 0) platform_.PlaceWindow(settings_.left, settings_.top);
   run_.TypingEnabled = settings_.delay == 0;
+  if (!dataMissing) textOut_->ApplySettings();
 
   scene_->CreatePictures();
   platform_.PaintBox().Fill(0);
@@ -596,11 +599,27 @@ void Engine::OnMouseMove(int x, int y) { input_->PBMouseMove(x, y); }
 void Engine::OnMouseUp(MouseButton button, int x, int y) {
   if (!IsSideButton(button)) input_->PBMouseUp(button, x, y);
 }
-void Engine::OnKeyDown(Key key, char, KeyModifiers mods) {
+void Engine::OnKeyDown(Key key, char ch, KeyModifiers mods) {
   swallowKeyPress_ = false;
   // The player's own keys come before the game's: no scene uses them.
   if (key == Key::F12 || key == Key::PrintScreen) {
     TakeScreenshot();
+    return;
+  }
+  if (key == Key::Character && mods.ctrl && (ch == 'c' || ch == 'C')) {
+    // Ctrl+C: the page's text for a dictionary or a translator's notes.
+    swallowKeyPress_ = true;
+    // In the backlog, the line under the pointer; in the page history,
+    // the page it shows.
+    if (run_.BacklogOpen) {
+      const std::string line = backlogView_->HoveredLine();
+      if (!line.empty()) textOut_->CopyText(line);
+    } else if (run_.EngineMode == 9) {
+      const std::string page = backlogView_->HistoryPageText();
+      if (!page.empty()) textOut_->CopyText(page);
+    } else {
+      textOut_->CopyPage();
+    }
     return;
   }
   if (key == Key::F11 || (key == Key::Enter && mods.alt)) {
@@ -632,6 +651,8 @@ void Engine::OnCloseRequestWhileAsleep() {
 }
 
 void Engine::OnFocusChange(bool focused) { sound_->OnFocusChange(focused); }
+
+int Engine::TextClientCount() { return textOut_->ClientCount(); }
 
 void Engine::WriteDumpRunState(JsonWriter& json) {
   auto i = [&](const char* name, int v) {
@@ -751,6 +772,8 @@ std::string Engine::DumpState() {
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
   json.Key("characters");
   json.String(Cp932ToUtf8Lossy(scene_->CharacterText));
+  json.Key("clipboard");
+  json.String(platform_.ClipboardText());
   json.Key("display");
   json.BeginObject();
   json.Key("fullscreen");

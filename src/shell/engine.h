@@ -47,6 +47,7 @@ class SelectionTree;
 class Sound;
 class StaffRoll;
 class SystemData;
+class TextOut;
 class SystemMenu;
 class TouchGame;
 class Transitions;
@@ -59,6 +60,9 @@ struct EngineOptions {
   std::optional<uint32_t> seed;         // fixed random seed (headless)
   std::vector<std::filesystem::path> fontFiles;  // only these fonts; empty: the system's
   bool verbose = false;
+  // --text-socket: the text socket on this port for the run (0: any free
+  // port), whatever the settings say.
+  std::optional<int> textSocketPort;
 };
 
 // One message box shown to the player (kept for the headless dump).
@@ -170,6 +174,7 @@ class Engine : public PlatformHandler {
   vellum::MapMode& MapMode() { return *mapMode_; }
   vellum::TouchGame& TouchGame() { return *touchGame_; }
   vellum::StaffRoll& StaffRoll() { return *staffRoll_; }
+  vellum::TextOut& TextOut() { return *textOut_; }
   // The input side of the extra mode numbered as EngineMode.
   ModeInput& Mode(int engineMode);
 
@@ -212,6 +217,7 @@ class Engine : public PlatformHandler {
   void OnPaint() override { Paint(); }
   void OnFocusChange(bool focused) override;
   std::string DumpState() override;
+  int TextClientCount() override;
 
  private:
   void StartupRoutine();
@@ -275,6 +281,7 @@ class Engine : public PlatformHandler {
   std::unique_ptr<vellum::MapMode> mapMode_;
   std::unique_ptr<vellum::TouchGame> touchGame_;
   std::unique_ptr<vellum::StaffRoll> staffRoll_;
+  std::unique_ptr<vellum::TextOut> textOut_;
   std::unique_ptr<ModeInput> noMode_;
 
   std::vector<MessageRecord> messages_;

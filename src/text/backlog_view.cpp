@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/json_writer.h"
+#include "common/text_encoding.h"
 #include "graphics/blend_rows.h"
 #include "graphics/scene.h"
 #include "shell/engine.h"
@@ -123,6 +124,29 @@ void BacklogView::DrawBacklog() {
     engine_.Blender().DrawSheetStacked(composed, kCursorLeft, y, cursor_);
   }
   engine_.Scene().PresentComposed();
+}
+
+std::string BacklogView::HistoryPageText() const {
+  if (engine_.Run().EngineMode != 9) return {};
+  const Backlog& log = engine_.Backlog();
+  const Backlog::Page& page = log.PageAt(RingIndex(log.PageCount() - historyStep_));
+  return Cp932ToUtf8Lossy(PageGrid::Text(page.chars));
+}
+
+std::string BacklogView::HoveredLine() const {
+  if (!engine_.Run().BacklogOpen) return {};
+  // Anywhere along the row, from its voice icon to the scroll bar.
+  int x = 0, y = 0;
+  engine_.Platform().GetPointer(x, y);
+  if (x < kRowLeft || x >= kBarLeft || y < kRowTop || y >= kRowTop + kRows * kRowPitch) return {};
+  const int row = (y - kRowTop) / kRowPitch;
+  const Backlog& log = engine_.Backlog();
+  const int count = log.LineCount();
+  const int index = std::max(0, count - scrollOffset_ - kRows) + row;
+  if (index >= count) return {};
+  const std::string_view line = log.Line(index);
+  if (line.empty() || line[0] == kVoiceMark) return {};
+  return Cp932ToUtf8Lossy(line);
 }
 
 void BacklogView::BacklogPointerMove(int x, int y) {

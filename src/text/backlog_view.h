@@ -61,6 +61,11 @@ class BacklogView {
   bool CoverShown() const { return coverShown_; }
 
   int ScrollOffset() const { return scrollOffset_; }
+  // The backlog's line under the pointer as UTF-8 (Ctrl+C copies it);
+  // empty over a voice icon, past the last line or away from the rows.
+  std::string HoveredLine() const;
+  // The text of the page the history shows (UTF-8); empty when it is not open.
+  std::string HistoryPageText() const;
   int HistoryStep() const { return historyStep_; }
 
   // "viewing": the backlog's scroll offset, drag state and hovered row, the

@@ -14,6 +14,7 @@
 #include "shell/engine.h"
 #include "text/backlog.h"
 #include "text/glyph_renderer.h"
+#include "text/text_out.h"
 #include "text/plain_text.h"
 
 namespace vellum {
@@ -81,6 +82,8 @@ void MessageWindow::SetAnimationFrames(std::span<AnimationFrame> frames) {
 }
 
 void MessageWindow::ClearPage() {
+  // What was typed on the page and not yet handed out goes now.
+  engine_.TextOut().PageCleared();
   page_.Clear();
   engine_.Run().PageCharCount = 0;
 }
@@ -216,6 +219,7 @@ void MessageWindow::ShowWindow() {
 }
 
 void MessageWindow::CloseWindow() {
+  engine_.TextOut().PageCleared();
   page_.SetPosition(0, 0);
   page_.SetCharSize(0);
   page_.SetColour(0);

@@ -123,9 +123,26 @@ void PageGrid::NextRow() {
 }
 
 std::string PageGrid::RowText(int row) const {
+  return RowText(std::span<const uint8_t, kGridSize>(chars_), row);
+}
+
+std::string PageGrid::Text(std::span<const uint8_t, kGridSize> chars) {
+  std::string text;
+  for (int row = 0; row < kRows; ++row) {
+    std::string line = RowText(chars, row);
+    // Empty cells before the text are the indent, not the text's own.
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.empty()) continue;
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+std::string PageGrid::RowText(std::span<const uint8_t, kGridSize> chars, int row) {
   std::string text;
   if (row < 0 || row >= kRows) return text;
-  const uint8_t* cells = chars_.data() + Index(row, 0);
+  const uint8_t* cells = chars.data() + Index(row, 0);
   for (int column = 0; column < kColumns;) {
     const uint8_t b = cells[column];
     if (b == 0) {

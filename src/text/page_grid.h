@@ -59,6 +59,11 @@ class PageGrid {
 
   // The grid row's bytes, empty cells as blanks and trailing ones dropped.
   std::string RowText(int row) const;
+  // The same of a grid kept elsewhere (a page of the history).
+  static std::string RowText(std::span<const uint8_t, kGridSize> chars, int row);
+  // The rows that hold text, without their indent, each ended by a line
+  // break but the last.
+  static std::string Text(std::span<const uint8_t, kGridSize> chars);
 
   int Column() const { return column_; }
   int Row() const { return row_; }

@@ -10,6 +10,7 @@
 #include "text/font_locator.h"
 #include "text/glyph_renderer.h"
 #include "text/message_window.h"
+#include "text/text_out.h"
 
 namespace vellum {
 
@@ -69,6 +70,10 @@ void SettingsDialog::Show() {
   c.bold = ReadSetting(store, "FONTBOLD", s.fontBold);
   c.fontSize = ReadSetting(store, "FONTSIZE", s.fontSize);
   c.smoothing = ReadSetting(store, "FONTAA", s.fontAA);
+  c.textSocket = ReadSetting(store, "TextSocket", s.textSocket) != 0;
+  c.textSocketPort = ReadSetting(store, "TextSocketPort", s.textSocketPort);
+  c.textOutUnit = ReadSetting(store, "TextOutUnit", s.textOutUnit);
+  c.textClipboard = ReadSetting(store, "TextClipboard", s.textClipboard) != 0;
   const std::string current = store.ReadStr("FontName", s.fontName);
   fontNames_ = JapaneseFontNames(engine_.Fonts().FamilyNames());
   auto it = std::find(fontNames_.begin(), fontNames_.end(), current);
@@ -95,7 +100,7 @@ void SettingsDialog::Show() {
 }
 
 void SettingsDialog::SetActiveTab(int tab) {
-  if (tab >= kSystemTab && tab <= kCopyrightTab) tab_ = tab;
+  if (tab >= 0 && tab < kTabCount) tab_ = tab;
 }
 
 void SettingsDialog::WriteSetting(std::string_view name, int value) {
@@ -232,9 +237,33 @@ void SettingsDialog::SetSmoothing(int item) {
   RedoGlyphs();
 }
 
+void SettingsDialog::SetTextSocket(bool on) {
+  controls_.textSocket = engine_.Settings().textSocket = on;
+  WriteSetting("TextSocket", on);
+}
+
+void SettingsDialog::SetTextSocketPort(int port) {
+  controls_.textSocketPort = engine_.Settings().textSocketPort = std::clamp(port, 1, 65535);
+  WriteSetting("TextSocketPort", controls_.textSocketPort);
+}
+
+void SettingsDialog::SetTextOutUnit(int item) {
+  controls_.textOutUnit = engine_.Settings().textOutUnit = std::clamp(item, 0, 1);
+  WriteSetting("TextOutUnit", controls_.textOutUnit);
+  engine_.TextOut().SetUnit(TextOut::Unit(controls_.textOutUnit));
+}
+
+void SettingsDialog::SetTextClipboard(bool on) {
+  controls_.textClipboard = engine_.Settings().textClipboard = on;
+  WriteSetting("TextClipboard", on);
+  engine_.TextOut().SetClipboardCopies(on);
+}
+
 void SettingsDialog::ApplyAfterClose() {
   RunState& run = engine_.Run();
   Settings& s = engine_.Settings();
+  // Listening (or not) on the port the dialog was left with.
+  engine_.TextOut().ApplySettings();
   const SettingsStore& store = engine_.Store();
   if (textAppearanceChanged_) {
     MessageWindow& window = engine_.MessageWindow();

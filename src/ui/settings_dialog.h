@@ -35,6 +35,11 @@ struct SettingsControls {
   int bold = 0;
   int fontSize = 16;
   int smoothing = 0;  // FONTAA: アンチ処理あり, アンチ処理なし
+  // テキスト出力
+  int textSocket = 0;          // TextSocket
+  int textSocketPort = 6677;   // TextSocketPort
+  int textOutUnit = 0;         // TextOutUnit: ページごと, 行ごと
+  int textClipboard = 0;       // TextClipboard
 };
 
 // The installed face names the font list offers, in the order given:
@@ -45,7 +50,10 @@ std::vector<std::string> JapaneseFontNames(const std::vector<std::string>& utf8N
 
 class SettingsDialog {
  public:
-  enum Tab { kSystemTab = 0, kSoundTab = 1, kTextTab = 2, kCopyrightTab = 3 };
+  // The text output tab came after the original's four; it is shown
+  // before the copyright notice, which stays last.
+  enum Tab { kSystemTab = 0, kSoundTab = 1, kTextTab = 2, kCopyrightTab = 3, kTextOutTab = 4 };
+  static constexpr int kTabCount = 5;
   static constexpr int kVolumeMin = -3000, kVolumeMax = 0;
   static constexpr int kFontSizeMin = 12, kFontSizeMax = 18;
 
@@ -97,12 +105,18 @@ class SettingsDialog {
   void SetBold(bool on);
   void SetFontSize(int points);
   void SetSmoothing(int item);
+  // テキスト出力: stored at once; the socket follows on closing, the unit
+  // and the clipboard switch at once.
+  void SetTextSocket(bool on);
+  void SetTextSocketPort(int port);
+  void SetTextOutUnit(int item);
+  void SetTextClipboard(bool on);
 
   // 閉じる, the close box or Esc.
   void RequestClose() { closeRequested_ = true; }
   bool CloseRequested() const { return closeRequested_; }
   // What closing does: the text's new look, the text speed, the graphic
-  // mode and the screen mode.
+  // mode, the screen mode and the text socket.
   void ApplyAfterClose();
 
  private:

@@ -1,10 +1,12 @@
 #include "platform/headless/headless_platform.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "common/bytes.h"
 #include "common/file_io.h"
@@ -19,6 +21,8 @@ namespace vellum {
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move(options)) {
   paintBox_.Resize(kPictureWidth, kPictureHeight);
   if (options_.monkeySeed) monkey_.emplace(*options_.monkeySeed);
+  overlay_.SetClipboard([this] { return clipboard_; },
+                        [this](const std::string& text) { clipboard_ = text; });
   if (options_.maxMs == 0) {
     uint64_t last = options_.input.events.empty() ? 0 : options_.input.events.back().time;
     options_.maxMs = last + 10000;
@@ -281,7 +285,20 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
     case InputAction::Stick:
       DeliverPad(ev);
       break;
+    case InputAction::TextClients:
+      WaitForTextClients(ev.x);
+      break;
   }
+}
+
+void HeadlessPlatform::WaitForTextClients(int count) {
+  // Real time, not virtual: the clients are other programs. Virtual time
+  // stands still meanwhile, so what they receive does not depend on how
+  // quickly they came.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (handler_ && handler_->TextClientCount() < count &&
+         std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 void HeadlessPlatform::DeliverPad(const InputEvent& ev) {
@@ -357,6 +374,7 @@ void HeadlessPlatform::DeliverModal(const InputEvent& ev) {
     case InputAction::Quit:
     case InputAction::Pad:
     case InputAction::Stick:
+    case InputAction::TextClients:
       Deliver(ev);  // as always
       break;
     case InputAction::Close:

@@ -53,6 +53,8 @@ class HeadlessPlatform : public Platform {
   void Present() override {}
 
   void SetTitle(const std::string& utf8Title) override { title_ = utf8Title; }
+  void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
+  std::string ClipboardText() override { return clipboard_; }
   void SetPictureOffset(int dx, int dy) override {
     offsetX_ = dx;
     offsetY_ = dy;
@@ -119,6 +121,9 @@ class HeadlessPlatform : public Platform {
   void DeliverModal(const InputEvent& ev);
   // A controller button: to the layer while it has a box, a dialog or a
   // menu open, else to the engine.
+  // `clients N`: holds the run until N clients listen to the text socket
+  // (ten seconds at most).
+  void WaitForTextClients(int count);
   void DeliverPad(const InputEvent& ev);
   // Moves the pointer by the stick's lean since the last pump.
   void GlidePointer(bool modal);
@@ -145,6 +150,7 @@ class HeadlessPlatform : public Platform {
   bool finished_ = false;
   Picture paintBox_;
   std::string title_;
+  std::string clipboard_;  // one clipboard for the game and the edit boxes
   DisplayMode mode_ = DisplayMode::Window;
   bool menuStripVisible_ = true;
   int offsetX_ = 0, offsetY_ = 0;

@@ -219,6 +219,10 @@ std::optional<InputScript> ParseInputScript(std::string_view text, std::string* 
       else if (Equal(args[0], "yes")) ev.answer = MessageBoxAnswer::Yes;
       else if (Equal(args[0], "no")) ev.answer = MessageBoxAnswer::No;
       else return fail("answer takes ok|cancel|yes|no");
+    } else if (Equal(action, "clients")) {
+      ev.action = InputAction::TextClients;
+      if (!needArgs(1, 1) || !ParseNumber(args[0], ev.x) || ev.x < 0)
+        return fail("clients takes N");
     } else if (Equal(action, "close")) {
       ev.action = InputAction::Close;
       if (!needArgs(0, 0)) return fail("close takes no arguments");

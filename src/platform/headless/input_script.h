@@ -16,7 +16,8 @@ enum class InputAction {
   Click, Press, Release, Move,       // picture-area coordinates
   WClick, WPress, WRelease, WMove,   // window client coordinates
   Wheel, KeyTap, Text, Answer, Close, Screenshot, WScreenshot, Dump, Quit,
-  Pad, Stick                         // a controller's button; its left stick
+  Pad, Stick,                        // a controller's button; its left stick
+  TextClients                        // wait for text-socket clients
 };
 
 // A controller button event: pressed and let go at once, or one edge.

@@ -143,14 +143,8 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "vellum: no game controller support: %s\n", SDL_GetError());
   // The edit boxes copy to and paste from the desktop's clipboard.
-  overlay_.SetClipboard(
-      [] {
-        char* text = SDL_GetClipboardText();
-        std::string copy = text ? text : "";
-        SDL_free(text);
-        return copy;
-      },
-      [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+  overlay_.SetClipboard([this] { return ClipboardText(); },
+                        [this](const std::string& text) { SetClipboardText(text); });
   startTicks_ = SDL_GetTicks64();
   InvalidateAll();
   Render();
@@ -468,6 +462,13 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       char ch = 0;
       Key key = ToKey(e.key.keysym.sym, ch);
+      const SDL_Keycode sym = e.key.keysym.sym;
+      if (key == Key::None && (e.key.keysym.mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z) {
+        // Ctrl with a letter is a shortcut (Ctrl+C copies the page): no
+        // text comes for it, and it types nothing.
+        handler_->OnKeyDown(Key::Character, char(sym), ToModifiers(e.key.keysym.mod));
+        break;
+      }
       if (key != Key::None) {
         handler_->OnKeyDown(key, ch, ToModifiers(e.key.keysym.mod));
         if (ch != 0 && !finished_) handler_->OnKeyPress(ch);
@@ -556,6 +557,18 @@ void SdlPlatform::Render() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::SetClipboardText(const std::string& utf8) {
+  // A desktop without a clipboard has nowhere to put it; nothing is lost.
+  SDL_SetClipboardText(utf8.c_str());
+}
+
+std::string SdlPlatform::ClipboardText() {
+  char* text = SDL_GetClipboardText();
+  std::string copy = text ? text : "";
+  SDL_free(text);
+  return copy;
 }
 
 void SdlPlatform::SetTitle(const std::string& utf8Title) {

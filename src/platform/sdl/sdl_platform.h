@@ -49,6 +49,8 @@ class SdlPlatform : public Platform {
   void Present() override;
 
   void SetTitle(const std::string& utf8Title) override;
+  void SetClipboardText(const std::string& utf8) override;
+  std::string ClipboardText() override;
   void SetPictureOffset(int dx, int dy) override;
   void SetWindowOffset(int dx, int dy) override;
   bool SetDisplayMode(DisplayMode mode) override;

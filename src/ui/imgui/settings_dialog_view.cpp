@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/engine.h"
+#include "text/text_out.h"
 #include "ui/imgui/dialog_window.h"
 #include "ui/imgui/overlay.h"
 #include "ui/imgui/window_ui.h"
@@ -17,7 +18,16 @@ namespace vellum {
 namespace {
 
 constexpr float kDialogWidth = 401, kDialogHeight = 353;
-constexpr const char* kTabs[] = {"システム設定", "音設定", "テキスト設定", "著作権表示"};
+// By SettingsDialog::Tab; kTabOrder is the order they stand in.
+constexpr const char* kTabs[] = {"システム設定", "音設定", "テキスト設定", "著作権表示",
+                                  "テキスト出力"};
+constexpr int kTabOrder[] = {SettingsDialog::kSystemTab, SettingsDialog::kSoundTab,
+                             SettingsDialog::kTextTab, SettingsDialog::kTextOutTab,
+                             SettingsDialog::kCopyrightTab};
+constexpr const char* kTextOutUnits[] = {"ページごと", "行ごと"};
+constexpr const char* kTextOutNote =
+    "辞書や読み上げのツールに、読んだ文をそのまま渡します。\n"
+    "ソケットはこのパソコンの中（127.0.0.1）からだけ\n接続できます。";
 constexpr const char* kScreenModes[] = {"ウィンドウ", "全画面"};
 constexpr const char* kNormalFast[] = {"通常", "高速"};
 constexpr const char* kRightClickItems[] = {"操作メニュー", "オートプレイ", "スキップ",
@@ -140,8 +150,13 @@ void WindowUi::PrepareSettingsDialog(Overlay& overlay) {
                            "フォント指定(※)", "太字", "フォントサイズ", "フォント描画方法",
                            "閉じる", "設定", kFontNote, kCopyrightHeading})
     overlay.NeedGlyphs(text);
-  for (const char* const* list : {kScreenModes, kNormalFast, kSmoothingItems})
+  for (const char* const* list : {kScreenModes, kNormalFast, kSmoothingItems, kTextOutUnits})
     for (int i = 0; i < 2; ++i) overlay.NeedGlyphs(list[i]);
+  for (const char* text : {"テキストソケット (WebSocket)", "ソケットを開く", "ポート番号",
+                           "送る単位", "クリップボード", "新しい文をクリップボードにコピーする",
+                           kTextOutNote})
+    overlay.NeedGlyphs(text);
+  overlay.NeedGlyphs(engine_.TextOut().SocketStatus());
   for (const char* text : kRightClickItems) overlay.NeedGlyphs(text);
   for (const char* text : kAttributions) overlay.NeedGlyphs(text);
   for (const std::string& name : engine_.SystemMenu().SettingsDialog().FontNames())
@@ -165,7 +180,7 @@ void WindowUi::DrawSettingsDialog(const LayerFrame& frame) {
 
   At(origin, 8, 6);
   if (ImGui::BeginTabBar("##pages", ImGuiTabBarFlags_None)) {
-    for (int tab = 0; tab < 4; ++tab) {
+    for (const int tab : kTabOrder) {
       const ImGuiTabItemFlags tabFlags = selectTab_ == tab ? ImGuiTabItemFlags_SetSelected : 0;
       if (!ImGui::BeginTabItem(kTabs[tab], nullptr, tabFlags)) continue;
       if (tab != dialog.ActiveTab()) Later([&dialog, tab] { dialog.SetActiveTab(tab); });
@@ -254,6 +269,30 @@ void WindowUi::DrawSettingsDialog(const LayerFrame& frame) {
           ImGui::PushTextWrapPos(page.x - ImGui::GetWindowPos().x + 366);
           ImGui::TextUnformatted(kFontNote);
           ImGui::PopTextWrapPos();
+          break;
+        }
+        case SettingsDialog::kTextOutTab: {
+          GroupBox(page, 4, 0, 362, 130, "テキストソケット (WebSocket)");
+          if (CheckBox(page, 16, 20, "ソケットを開く", c.textSocket, on))
+            Later([&dialog, on] { dialog.SetTextSocket(on); });
+          At(page, 16, 46);
+          ImGui::TextUnformatted("ポート番号");
+          At(page, 120, 44);
+          ImGui::SetNextItemWidth(110);
+          int port = c.textSocketPort;
+          if (ImGui::InputInt("##port", &port, 1, 100))
+            Later([&dialog, port] { dialog.SetTextSocketPort(port); });
+          At(page, 16, 72);
+          ImGui::TextUnformatted("送る単位");
+          if (RadioItems(page, 120, 72, kTextOutUnits, 2, c.textOutUnit, item, 20))
+            Later([&dialog, item] { dialog.SetTextOutUnit(item); });
+          At(page, 16, 110);
+          ImGui::TextUnformatted(engine_.TextOut().SocketStatus().c_str());
+          GroupBox(page, 4, 140, 362, 44, "クリップボード");
+          if (CheckBox(page, 16, 160, "新しい文をクリップボードにコピーする", c.textClipboard, on))
+            Later([&dialog, on] { dialog.SetTextClipboard(on); });
+          At(page, 8, 196);
+          ImGui::TextUnformatted(kTextOutNote);
           break;
         }
         case SettingsDialog::kCopyrightTab:

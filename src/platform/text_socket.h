@@ -1,0 +1,52 @@
+// A local WebSocket server that hands every line of story text to the
+// reader's "texthooker" page (a browser page that shows the lines for pop-up
+// dictionaries). It listens on the loopback addresses only, serves on a
+// thread of its own and never lets a slow client hold up the game.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace vellum {
+
+class TextSocket {
+ public:
+  // The port texthooker pages connect to unless told otherwise.
+  static constexpr int kDefaultPort = 6677;
+  // Messages kept for a client that is not reading; older ones are dropped.
+  static constexpr std::size_t kClientQueueLimit = 256;
+
+  TextSocket();
+  ~TextSocket();
+  TextSocket(const TextSocket&) = delete;
+  TextSocket& operator=(const TextSocket&) = delete;
+
+  // Listens on 127.0.0.1 and ::1 (either may be missing, not both) at
+  // `port`, 0 for any free port, and starts the service thread. False with
+  // `error` set (when given) if neither address can be bound or the server
+  // is already running.
+  bool Start(int port, std::string* error);
+  // Closes every connection and ends the thread. Start may be called again.
+  void Stop();
+  bool Running() const;
+  // The port bound by the last successful Start; 0 when not running.
+  int Port() const;
+
+  // Queues one UTF-8 text message for every client connected now; returns
+  // at once. Nothing happens when the server is not running.
+  void Publish(std::string utf8Text);
+
+  // Clients connected at the moment (for status lines and tests).
+  std::size_t ClientCount() const;
+
+  // The WebSocket library's errors and warnings go to stderr when verbose,
+  // otherwise nowhere. Its log level is one for the whole process.
+  static void SetVerbose(bool verbose);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vellum

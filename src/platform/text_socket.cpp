@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -66,6 +68,65 @@ bool AddressPresent(int family) {
   return result == 0 || bindError != EADDRNOTAVAIL;
 }
 
+// The length of the well-formed UTF-8 character at `text[at]`, or 0.
+std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return 1;
+  std::size_t length;
+  uint32_t code;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto trail = static_cast<unsigned char>(text[at + i]);
+    if ((trail & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (trail & 0x3F);
+  }
+  if (length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) return 0;
+  if (length == 4 && (code < 0x10000 || code > 0x10FFFF)) return 0;
+  return length;
+}
+
+// A client must drop the connection on a text frame that is not UTF-8, so
+// a malformed message would cut off every reader: each byte that does not
+// belong to a well-formed character becomes U+FFFD instead.
+Message RepairUtf8(Message message) {
+  const std::string& text = *message;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    std::size_t length = Utf8CharLength(text, at);
+    if (!length) break;
+    at += length;
+  }
+  if (at == text.size()) return message;
+  std::string repaired = text.substr(0, at);
+  while (at < text.size()) {
+    std::size_t length = Utf8CharLength(text, at);
+    if (length) {
+      repaired.append(text, at, length);
+      at += length;
+    } else {
+      repaired += "\xEF\xBF\xBD";
+      ++at;
+    }
+  }
+  return std::make_shared<const std::string>(std::move(repaired));
+}
+
 template <typename T>
 void PushBounded(std::deque<T>& queue, T item) {
   if (queue.size() >= TextSocket::kClientQueueLimit) queue.pop_front();
@@ -106,7 +167,8 @@ void TextSocket::Impl::MovePendingToClients() {
     batch.swap(pending);
     wakeRequested = false;
   }
-  if (batch.empty()) return;
+  if (batch.empty() || clients.empty()) return;
+  for (Message& message : batch) message = RepairUtf8(std::move(message));
   for (auto& [wsi, client] : clients) {
     for (const Message& message : batch) PushBounded(client.queue, message);
     lws_callback_on_writable(wsi);

@@ -200,7 +200,10 @@ class TextSocketTest : public ::testing::Test {
 
 TEST_F(TextSocketTest, EveryClientGetsWhatIsPublishedAfterItConnected) {
   auto first = Connect(port_);
-  const std::vector<std::string> early = {"一行目", "「こんにちは、世界」", "絵文字 🎴 と ASCII"};
+  std::string longLine;
+  for (int i = 0; i < 50000; ++i) longLine += "長";  // 150 KB, far beyond one socket write
+  const std::vector<std::string> early = {"一行目", "「こんにちは、世界」", longLine, "",
+                                          "絵文字 🎴 と ASCII"};
   for (const std::string& text : early) server_.Publish(text);
   EXPECT_EQ(first->ReadThrough(early.back()), early);
 
@@ -210,6 +213,28 @@ TEST_F(TextSocketTest, EveryClientGetsWhatIsPublishedAfterItConnected) {
   for (const std::string& text : late) server_.Publish(text);
   EXPECT_EQ(first->ReadThrough(late.back()), late);
   EXPECT_EQ(second->ReadThrough(late.back()), late);
+}
+
+TEST_F(TextSocketTest, BrokenUtf8IsRepairedRatherThanEndingTheConnection) {
+  // A client must drop the connection on a text frame that is not UTF-8.
+  auto client = Connect(port_);
+  const struct {
+    std::string published, received;
+  } cases[] = {
+      {"a\xff"
+       "b",
+       "a\uFFFD"
+       "b"},                                             // a stray byte
+      {"\xc0\xaf", "\uFFFD\uFFFD"},                      // an overlong slash
+      {"\xed\xa0\x80!", "\uFFFD\uFFFD\uFFFD!"},          // a UTF-16 surrogate
+      {"末\xe3\x81", "末\uFFFD\uFFFD"},                  // cut short
+      {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+      {"そのまま ✓ 🎴", "そのまま ✓ 🎴"},
+  };
+  for (const auto& c : cases) {
+    server_.Publish(c.published);
+    EXPECT_EQ(client->ReadLine(), c.received);
+  }
 }
 
 TEST_F(TextSocketTest, WhatAClientSendsIsReadAndNeverAnswered) {
@@ -238,7 +263,7 @@ TEST_F(TextSocketTest, AClientThatStopsReadingSlowsNobody) {
   const auto took = Clock::now() - start;
   // Blocking on the stalled socket would never end; this bound only keeps a
   // slow machine from failing.
-  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_LT(took, std::chrono::seconds(20));
 
   auto summary = reader->ReadLine();
   ASSERT_TRUE(summary.has_value());

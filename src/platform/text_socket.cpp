@@ -309,16 +309,16 @@ bool TextSocket::Start(int port, std::string* error) {
   }
   if (!context) return fail(why);
 
-  {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->context = context;
-    impl_->port = boundPort;
-    impl_->pending.clear();
-    impl_->wakeRequested = false;
-  }
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->context = context;
+  impl_->port = boundPort;
+  impl_->pending.clear();
+  impl_->wakeRequested = false;
   impl_->stopRequested.store(false);
   Impl* impl = impl_.get();
   impl_->thread = std::thread([impl, context] {
+    // Each turn waits for the network or for Publish and Stop, which
+    // interrupt the wait.
     while (!impl->stopRequested.load()) {
       if (lws_service(context, 0) < 0) break;
     }

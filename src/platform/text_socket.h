@@ -10,6 +10,8 @@
 
 namespace vellum {
 
+// Start and Stop belong to the thread that owns the server; Publish,
+// Running, Port and ClientCount may be called from any thread.
 class TextSocket {
  public:
   // The port texthooker pages connect to unless told otherwise.

@@ -24,10 +24,11 @@ class TextSocket {
   TextSocket(const TextSocket&) = delete;
   TextSocket& operator=(const TextSocket&) = delete;
 
-  // Listens on 127.0.0.1 and ::1 (either may be missing, not both) at
-  // `port`, 0 for any free port, and starts the service thread. False with
-  // `error` set (when given) if neither address can be bound or the server
-  // is already running.
+  // Listens at `port` (0: any free port) of 127.0.0.1 and of ::1, and of
+  // nothing else, and starts the service thread. A machine may lack one of
+  // the two addresses, not both. False with `error` set (when given) when
+  // an address the machine has cannot be bound (the port is in use: the
+  // message names it), when there is neither, or when already running.
   bool Start(int port, std::string* error);
   // Closes every connection and ends the thread. Start may be called again.
   void Stop();
@@ -35,8 +36,9 @@ class TextSocket {
   // The port bound by the last successful Start; 0 when not running.
   int Port() const;
 
-  // Queues one UTF-8 text message for every client connected now; returns
-  // at once. Nothing happens when the server is not running.
+  // Queues one text message for every client connected now and returns at
+  // once; each client gets it as one text frame. Bytes that are not
+  // well-formed UTF-8 go out as U+FFFD. Nothing happens when not running.
   void Publish(std::string utf8Text);
 
   // Clients connected at the moment (for status lines and tests).

@@ -9,14 +9,14 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
-  libgsm1-dev libmpg123-dev
+  libgsm1-dev libmpg123-dev libwebsockets-dev
   libimgui-dev
 )
 test_packages=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
-  xvfb xauth xdotool python3-xlib
+  xvfb xauth xdotool python3-xlib python3-websockets
   sox lame sound-theme-freedesktop
 )
 

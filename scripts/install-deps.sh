@@ -16,7 +16,7 @@ test_packages=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core
-  xvfb xauth xdotool python3-xlib python3-websockets
+  xvfb xauth xdotool xclip python3-xlib python3-websockets
   sox lame sound-theme-freedesktop
 )
 

@@ -19,7 +19,7 @@ constexpr const char* kSettingsButton = "wclick 220 10";
 constexpr const char* kSystemTab = "wclick 240 169";
 constexpr const char* kFullScreenItem = "wclick 231 231";
 constexpr const char* kCloseButton = "wclick 554 463";
-constexpr const char* kCopyrightTab = "wclick 440 169";
+constexpr const char* kCopyrightTab = "wclick 520 169";
 // The font list on the text tab (the tab shown at the first opening), and
 // its second entry once open (entries 16 pixels apart under it).
 constexpr const char* kFontList = "wclick 300 231";

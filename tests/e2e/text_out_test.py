@@ -40,7 +40,7 @@ FIRST_PAGES = [
 class Run:
     """One headless run of the demo with the text socket on a free port."""
 
-    def __init__(self, work, lines, settings="", extra=()):
+    def __init__(self, work, lines, settings="", extra=("--text-socket", "0")):
         self.work = work
         inp = os.path.join(work, "input.txt")
         lines = sorted(lines, key=lambda line: int(line.split()[0]))
@@ -53,7 +53,7 @@ class Run:
         self.proc = subprocess.Popen(
             [VELLUM, "--headless", "--game-dir", DEMO, "--config", config,
              "--save-dir", os.path.join(work, "saves"), "--input", inp, "--seed", "1",
-             "--mute", "--text-socket", "0", "--text-log", self.log, *extra],
+             "--mute", "--text-log", self.log, *extra],
             stderr=subprocess.PIPE, text=True)
         self.port = None
         for line in self.proc.stderr:
@@ -212,6 +212,25 @@ class TextSocketTest(unittest.TestCase):
 
         self.assertEqual(asyncio.run(talk()), ["はじめから\nつづきから\nおまけ\nおわる"])
         self.assertEqual(run.wait(), 0)
+
+
+class SettingsTabTest(unittest.TestCase):
+    def test_the_settings_dialog_turns_the_socket_on_at_the_port_it_names(self):
+        probe = socket.socket()
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+        probe.close()
+        with tempfile.TemporaryDirectory() as work:
+            # 設定, the テキスト出力 tab, ソケットを開く, 閉じる; then the run
+            # waits for a client.
+            run = Run(work, ["1000 wclick 220 10", "1300 wclick 446 169", "1600 wclick 231 215",
+                             "1900 wclick 554 463", "2300 clients 1", "2400 quit"],
+                      f"TextSocketPort={port}\n", extra=())
+            self.assertEqual(run.port, port)
+            asyncio.run(receive(run.url()))
+            self.assertEqual(run.wait(), 0)
+            with open(os.path.join(work, "settings.ini"), encoding="utf-8") as f:
+                self.assertIn("TextSocket=1", f.read())
 
 
 class ClipboardTest(unittest.TestCase):

@@ -95,6 +95,10 @@ void TextOut::Speaker(std::string_view name) {
 }
 
 void TextOut::StartLine(std::string_view script, int line) {
+  // A script that types on without ever clearing its page keeps only the
+  // page's last lines for Ctrl+C (a page holds far fewer).
+  if (lines_.size() >= kMaxLines && lines_.front().sentBytes >= lines_.front().text.size())
+    lines_.erase(lines_.begin());
   lines_.push_back(Line{"", std::string(script), line});
   lineOpen_ = true;
 }

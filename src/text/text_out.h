@@ -87,6 +87,8 @@ class TextOut {
   void Send(const std::vector<std::string>& messages, const std::vector<std::string>& logLines);
   std::string WithSpeaker(const std::string& utf8) const;
 
+  static constexpr size_t kMaxLines = 64;
+
   Engine& engine_;
   std::unique_ptr<TextSocket> socket_;
   std::string socketStatus_ = "停止中";

@@ -17,6 +17,11 @@ std::string LineMessage(size_t lineNumber, const char* what) {
 
 std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error) {
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  // A translation's script declares UTF-8 on its first line and is kept so.
+  const bool keepUtf8 = utf8.starts_with(kUtf8ScriptDeclaration) &&
+                        (utf8.size() == kUtf8ScriptDeclaration.size() ||
+                         utf8[kUtf8ScriptDeclaration.size()] == '\n' ||
+                         utf8[kUtf8ScriptDeclaration.size()] == '\r');
   Bytes entry;
   entry.reserve(utf8.size() + 1);
   size_t lineNumber = 0;
@@ -33,6 +38,15 @@ std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error
     if (line.find('\r') != std::string_view::npos) {
       SetError(error, LineMessage(lineNumber, "holds a CR that does not end it"));
       return std::nullopt;
+    }
+    if (keepUtf8) {
+      if (GameTextToUtf8(TextCodec::Utf8, line) != line) {
+        SetError(error, LineMessage(lineNumber, "is not valid UTF-8"));
+        return std::nullopt;
+      }
+      entry.insert(entry.end(), line.begin(), line.end());
+      entry.push_back(0);
+      continue;
     }
     auto cp932 = Utf8ToCp932(line);
     if (!cp932) {
@@ -60,7 +74,7 @@ std::optional<std::string> ScriptEntryToText(ByteSpan lines, std::string* error)
       SetError(error, LineMessage(lineNumber, "holds a CR or LF byte"));
       return std::nullopt;
     }
-    auto utf8 = Cp932ToUtf8(line);
+    auto utf8 = IsUtf8Script(lines) ? std::optional<std::string>(line) : Cp932ToUtf8(line);
     if (!utf8) {
       SetError(error, LineMessage(lineNumber, "does not convert from Shift-JIS (CP932)"));
       return std::nullopt;
@@ -69,6 +83,29 @@ std::optional<std::string> ScriptEntryToText(ByteSpan lines, std::string* error)
     text += '\n';
   }
   return text;
+}
+
+Bytes ScriptLinesToUtf8(ByteSpan lines) {
+  Bytes out;
+  out.reserve(lines.size() * 3 / 2);
+  size_t pos = 0;
+  while (pos < lines.size()) {
+    size_t end = pos;
+    while (end < lines.size() && lines[end] != 0) ++end;
+    const std::string utf8 = Cp932ToUtf8Lossy(
+        std::string_view(reinterpret_cast<const char*>(lines.data()) + pos, end - pos));
+    out.insert(out.end(), utf8.begin(), utf8.end());
+    if (end < lines.size()) out.push_back(0);
+    pos = end + 1;
+  }
+  return out;
+}
+
+bool IsUtf8Script(ByteSpan lines) {
+  const std::string_view text(reinterpret_cast<const char*>(lines.data()), lines.size());
+  return text.starts_with(kUtf8ScriptDeclaration) &&
+         (text.size() == kUtf8ScriptDeclaration.size() ||
+          text[kUtf8ScriptDeclaration.size()] == '\0');
 }
 
 void NegateScriptBytes(std::span<uint8_t> bytes) {

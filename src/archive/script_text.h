@@ -25,6 +25,15 @@ std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error
 // CR or LF byte, which a text line cannot keep.
 std::optional<std::string> ScriptEntryToText(ByteSpan lines, std::string* error = nullptr);
 
+// Whether the entry's lines (un-negated) are a translation's UTF-8 script:
+// its first line is the declaration ";encoding utf-8".
+bool IsUtf8Script(ByteSpan lines);
+
+// CP932 script lines (un-negated) as UTF-8 lines, for a translated game that
+// plays a script its patch leaves as it was: what does not convert becomes
+// U+FFFD; the NULs that end the lines stay where they were.
+Bytes ScriptLinesToUtf8(ByteSpan lines);
+
 // Stored byte = (256 - byte) mod 256; applying it twice gives the bytes back.
 void NegateScriptBytes(std::span<uint8_t> bytes);
 

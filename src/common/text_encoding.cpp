@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 namespace vellum {
@@ -66,6 +68,69 @@ std::string_view Cp932Prefix(std::string_view s, size_t maxBytes) {
   size_t n = 0;
   while (n < s.size()) {
     size_t len = size_t(Cp932CharLength(static_cast<unsigned char>(s[n])));
+    if (n + len > maxBytes || n + len > s.size()) break;
+    n += len;
+  }
+  return s.substr(0, n);
+}
+
+int Utf8CharLength(unsigned char lead) {
+  if (lead < 0xC2) return 1;  // ASCII, a continuation byte, or an overlong lead
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 1;
+}
+
+char32_t DecodeUtf8Char(std::string_view s) {
+  if (s.empty()) return 0;
+  const auto b = [&](size_t i) { return uint8_t(s[i]); };
+  const size_t length = b(0) < 0x80 ? 1 : size_t(Utf8CharLength(b(0)));
+  if (length != s.size() || (length == 1 && b(0) >= 0x80)) return 0;
+  if (length == 1) return b(0);
+  char32_t cp = b(0) & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((b(i) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b(i) & 0x3F);
+  }
+  // Overlong forms and surrogates are no characters.
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
+  return cp;
+}
+
+char32_t DecodeChar(TextCodec codec, std::string_view bytes) {
+  if (codec == TextCodec::Utf8) return DecodeUtf8Char(bytes);
+  const std::optional<std::string> utf8 = Cp932ToUtf8(bytes);
+  return utf8 ? DecodeUtf8Char(*utf8) : 0;
+}
+
+std::string GameTextToUtf8(TextCodec codec, std::string_view text) {
+  if (codec == TextCodec::Cp932) return Cp932ToUtf8Lossy(text);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = std::min(size_t(Utf8CharLength(uint8_t(text[i]))), text.size() - i);
+    const std::string_view one = text.substr(i, length);
+    if (DecodeUtf8Char(one) != 0 || one == std::string_view("\0", 1)) {
+      out.append(one);
+    } else {
+      out.append("\xEF\xBF\xBD");
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string GameTextFrom(TextCodec codec, std::string_view utf8) {
+  return codec == TextCodec::Utf8 ? std::string(utf8) : Cp932Text(utf8);
+}
+
+std::string_view TextPrefix(TextCodec codec, std::string_view s, size_t maxBytes) {
+  if (codec == TextCodec::Cp932) return Cp932Prefix(s, maxBytes);
+  size_t n = 0;
+  while (n < s.size()) {
+    const size_t len = size_t(Utf8CharLength(static_cast<unsigned char>(s[n])));
     if (n + len > maxBytes || n + len > s.size()) break;
     n += len;
   }

@@ -272,7 +272,8 @@ void CgViewer::RestoreCaption() {
 void CgViewer::DrawCaption(int slot) {
   const std::string& title = CurrentSlot(slot).title;
   GlyphRenderer& glyphs = engine_.Glyphs();
-  const PlainFont font{&glyphs.Rasteriser(), kCaptionPoints, glyphs.Settings().bold};
+  const PlainFont font{&glyphs.Rasteriser(), kCaptionPoints, glyphs.Settings().bold,
+                       glyphs.Codec()};
   Picture& composed = engine_.Scene().Composed();
   const int x = kCaptionCentre - PlainTextWidth(font, title) / 2;
   const Rect changed = DrawPlainText(composed, font, title, x, kCaptionStrip.y, kWhite);

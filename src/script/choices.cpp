@@ -569,7 +569,7 @@ void Choices::WriteDump(JsonWriter& json) const {
   json.Int(highlighted_);
   json.Key("texts");
   json.BeginArray();
-  for (int k = 0; k < count_; ++k) json.String(Cp932ToUtf8Lossy(entries_[size_t(k)].text));
+  for (int k = 0; k < count_; ++k) json.String(engine_.TextToUtf8(entries_[size_t(k)].text));
   json.EndArray();
   json.EndObject();
 }

@@ -29,16 +29,32 @@ namespace vellum {
 namespace {
 
 // Two-byte marks of the text stream.
-constexpr uint16_t kPageEndMark = 0x81A5;    // ▼
-constexpr uint16_t kNewPageMark = 0x81A4;    // ▽
-constexpr uint16_t kClickWaitMark = 0x81AC;  // 〓
-constexpr uint16_t kNameMark = 0x8190;       // ＄
+// The text marks, in CP932 and as a translation writes them in UTF-8.
+struct Mark {
+  std::string_view cp932, utf8;
+  std::string_view In(TextCodec codec) const { return codec == TextCodec::Utf8 ? utf8 : cp932; }
+};
+constexpr Mark kPageEndMark{"\x81\xA5", "▼"};
+constexpr Mark kNewPageMark{"\x81\xA4", "▽"};
+constexpr Mark kClickWaitMark{"\x81\xAC", "〓"};
+constexpr Mark kNameMark{"\x81\x90", "＄"};
+
+// The digit of a full-width ０..９ (U+FF10..U+FF19, EF BC 90..99) at the
+// start of UTF-8 `text`, or -1.
+int Utf8FullWidthDigit(std::string_view text) {
+  if (text.size() >= 3 && uint8_t(text[0]) == 0xEF && uint8_t(text[1]) == 0xBC &&
+      uint8_t(text[2]) >= 0x90 && uint8_t(text[2]) <= 0x99)
+    return uint8_t(text[2]) - 0x90;
+  return -1;
+}
 
 // Drawn on the page but kept out of the backlog: ◆ § √.
 bool KeptOutOfBacklog(std::string_view character) {
-  if (character.size() != 2) return false;
-  const uint16_t code = uint16_t((uint8_t(character[0]) << 8) | uint8_t(character[1]));
-  return code == 0x819F || code == 0x8198 || code == 0x81E3;
+  // ◆, § and √, in either encoding (neither form can be mistaken for a
+  // character of the other).
+  for (std::string_view mark : {"\x81\x9F", "\x81\x98", "\x81\xE3", "◆", "§", "√"})
+    if (character == mark) return true;
+  return false;
 }
 
 uint8_t FoldAscii(uint8_t b) { return (b >= 'a' && b <= 'z') ? uint8_t(b - 'a' + 'A') : b; }
@@ -146,11 +162,16 @@ bool Interpreter::LoadScript(const std::string& name, int target) {
   Bytes bytes;
   if (!archives.Read(ref, bytes)) return false;
   NegateScriptBytes(bytes);
+  // A translated game reads all its text as UTF-8: the scripts the patch
+  // leaves untranslated are converted as they load.
+  if (engine_.Translated() && !IsUtf8Script(bytes)) bytes = ScriptLinesToUtf8(bytes);
   return InstallScript(name, bytes, target);
 }
 
 bool Interpreter::InstallScript(std::string_view name, ByteSpan lines, int target) {
-  if (lines.size() > size_t(kScriptBufferSize)) return false;
+  // UTF-8 takes up to half as much again as the CP932 it came from.
+  const size_t limit = size_t(kScriptBufferSize) * (engine_.Translated() ? 2 : 1);
+  if (lines.size() > limit) return false;
   inject_.clear();
   injectPos_ = 0;
   engine_.Recollection().UnlockRecollection(Cp932UpperCase(name));
@@ -312,12 +333,21 @@ void Interpreter::SpeakerName() {
   if (!run.WindowShown && vars.S(150) == 0) engine_.MessageWindow().OpenPage();
   std::string name;
   const uint8_t letter = LineByte(4);
-  if (LineByte(1) == 0x81 && LineByte(2) == 0x90 && letter >= 'O' && letter <= 'X') {
+  const int utf8Digit = engine_.Translated() && Line().substr(1).starts_with(kNameMark.utf8)
+                            ? Utf8FullWidthDigit(Line().substr(4))
+                            : -1;
+  if (utf8Digit >= 0) {
+    name = vars.Name(utf8Digit);
+  } else if (!engine_.Translated() && LineByte(1) == 0x81 && LineByte(2) == 0x90 &&
+             letter >= 'O' && letter <= 'X') {
     name = vars.Name(letter - 'O');
   } else {
     name = std::string(Line().substr(1));
   }
-  NameBuffer = name.substr(0, kMaxSpeakerNameBytes);
+  // A UTF-8 name is cut on a character boundary.
+  NameBuffer = engine_.Translated()
+                   ? std::string(TextPrefix(TextCodec::Utf8, name, kMaxSpeakerNameBytes))
+                   : name.substr(0, kMaxSpeakerNameBytes);
   engine_.MessageWindow().DrawSpeakerName(NameBuffer);
   engine_.TextOut().Speaker(NameBuffer);
 }
@@ -347,15 +377,29 @@ void Interpreter::SetWaitTicks(int64_t ticks) {
 }
 
 void Interpreter::Inject(std::string_view text) {
-  inject_ = std::string(text.substr(0, kMaxInjectBytes));
+  inject_ = std::string(engine_.Translated() ? TextPrefix(TextCodec::Utf8, text, kMaxInjectBytes)
+                                             : text.substr(0, kMaxInjectBytes));
   inject_.resize(strnlen(inject_.c_str(), inject_.size()));
   injectPos_ = 0;
 }
 
-void Interpreter::TypeAndRecord(std::string_view character, bool fromInjection) {
+void Interpreter::TypeAndRecord(std::string_view character, bool fromInjection,
+                                std::string_view after) {
   // Inserted names and values go to the page only.
-  if (!fromInjection && !KeptOutOfBacklog(character)) engine_.Backlog().AppendText(character);
-  engine_.MessageWindow().TypeCharacter(character);
+  const bool logged = !fromInjection && !KeptOutOfBacklog(character);
+  if (!engine_.Translated()) {
+    if (logged) engine_.Backlog().AppendText(character);
+    engine_.MessageWindow().TypeCharacter(character);
+  } else {
+    // A translation's word wrap looks ahead to the end of the word: up to
+    // a space, or to markup, whose text is not typed. A word that wraps
+    // starts the next log line too, so it is typed before it is logged.
+    std::string_view wordRest = after.substr(0, std::min(after.size(), after.find_first_of(" [<%")));
+    for (const Mark& mark : {kPageEndMark, kNewPageMark, kClickWaitMark, kNameMark})
+      wordRest = wordRest.substr(0, std::min(wordRest.size(), wordRest.find(mark.utf8)));
+    engine_.MessageWindow().TypeCharacter(character, wordRest);
+    if (logged) engine_.Backlog().AppendText(character);
+  }
   // Readers' tools get the page as it reads, names and all.
   TextOut& out = engine_.TextOut();
   if (!out.LineOpen()) out.StartLine(LoadedName, LineNumber());
@@ -379,17 +423,21 @@ int Interpreter::LineNumber() const {
 
 bool Interpreter::StreamText() {
   RunState& run = engine_.Run();
+  const TextCodec codec = engine_.Codec();
+  // Whether the text at the read position starts with a mark.
+  const auto at = [&](const Mark& mark) {
+    return Line().substr(size_t(std::min(LinePos, lineLength_))).starts_with(mark.In(codec));
+  };
   while (true) {
     if (injectPos_ < inject_.size()) {
       // Inserted text is typed as it stands, never read as marks.
-      size_t width = size_t(Cp932CharLength(uint8_t(inject_[injectPos_])));
+      size_t width = size_t(CharLength(codec, uint8_t(inject_[injectPos_])));
       width = std::min(width, inject_.size() - injectPos_);
-      TypeAndRecord(std::string_view(inject_).substr(injectPos_, width), true);
+      TypeAndRecord(std::string_view(inject_).substr(injectPos_, width), true,
+                    std::string_view(inject_).substr(injectPos_ + width));
       injectPos_ += width;
     } else {
       const uint8_t b = LineByte(LinePos);
-      const uint8_t next = LineByte(LinePos + 1);
-      const uint16_t pair = uint16_t((b << 8) | next);
       if (b == '%') {
         // A wait inside the text: %n waits n ticks; without a number (or
         // with 0) it waits 10 and what follows is typed as text.
@@ -426,26 +474,32 @@ bool Interpreter::StreamText() {
         engine_.MessageWindow().Page().NewLine();
         return true;
       }
-      if (pair == kPageEndMark) {
+      if (at(kPageEndMark)) {
         engine_.Backlog().NewBacklogLine();
         engine_.TextOut().EndLine();
         StartTextWait(1);
         run.LineDone = true;
         return true;
       }
-      if (pair == kNewPageMark) {
+      if (at(kNewPageMark)) {
         engine_.Backlog().NewBacklogLine();
         engine_.TextOut().EndLine();
         engine_.MessageWindow().OpenPage();
         run.LineDone = true;
         return true;
       }
-      if (pair == kClickWaitMark) {
+      if (at(kClickWaitMark)) {
         StartTextWait(2);
         run.LineDone = true;
         return true;
       }
-      if (pair == kNameMark) {
+      if (at(kNameMark)) {
+        if (codec == TextCodec::Utf8) {
+          const int digit = Utf8FullWidthDigit(Line().substr(size_t(LinePos) + 3));
+          if (digit >= 0) Inject(engine_.Vars().Name(digit));
+          LinePos = std::min(LinePos + 6, lineLength_);
+          continue;
+        }
         // ＄ and a full-width digit: the digit's second byte 'O'..'X'
         // names $0..$9.
         const uint8_t letter = LineByte(LinePos + 3);
@@ -453,16 +507,16 @@ bool Interpreter::StreamText() {
         LinePos = std::min(LinePos + 4, lineLength_);
         continue;
       }
-      const int width = Cp932CharLength(b);
-      if (width == 2 && next == 0) {
-        // A lead byte with nothing after it on the line: dropped, so that
-        // reading never runs past the line's end.
+      const int width = CharLength(codec, b);
+      if (LinePos + width > lineLength_) {
+        // A lead byte with nothing (or too little) after it on the line:
+        // dropped, so that reading never runs past the line's end.
         LinePos += 1;
         continue;
       }
       const std::string_view character = Line().substr(size_t(LinePos), size_t(width));
       LinePos += width;
-      TypeAndRecord(character, false);
+      TypeAndRecord(character, false, Line().substr(size_t(LinePos)));
     }
     // Pacing: one character per step while typing shows, the whole line at
     // once when the page is finished early, typing is off or skip runs.

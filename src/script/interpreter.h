@@ -153,7 +153,8 @@ class Interpreter {
   void SpeakerName();
   // A wait line or mark: TextWait, AutoCountdown, PageFinish.
   void StartTextWait(int kind);
-  void TypeAndRecord(std::string_view character, bool fromInjection);
+  // `after`: what follows the character (for a translation's word wrap).
+  void TypeAndRecord(std::string_view character, bool fromInjection, std::string_view after = {});
   void Inject(std::string_view text);
   void SetWaitTicks(int64_t ticks);
   // The byte at `pos` of the current line; NUL past its end.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "archive/script_text.h"
 #include "common/json_writer.h"
 #include "common/text_encoding.h"
 #include "graphics/movie_player.h"
@@ -197,7 +198,10 @@ void Engine::ApplyStartValues() {
 
   // $0..$9 cleared, then the seven configured names.
   for (int i = 0; i < 10; ++i) vars_.SetName(i, "");
-  for (int i = 0; i < 7; ++i) vars_.SetName(i, settings_.names[size_t(i)]);
+  // The settings keep names in CP932; a translated game's text is UTF-8.
+  for (int i = 0; i < 7; ++i)
+    vars_.SetName(i, Translated() ? Cp932ToUtf8Lossy(settings_.names[size_t(i)])
+                                  : settings_.names[size_t(i)]);
 }
 
 bool Engine::LoadPicture(std::string_view name, Picture& out) {
@@ -234,6 +238,29 @@ void Engine::InitGlyphRenderer() {
     return;
   }
   glyphs_ = std::move(glyphs);
+  ApplyTranslationFace();
+}
+
+void Engine::ApplyTranslationFace() {
+  if (!Translated()) return;
+  glyphs_->SetCodec(codec_);
+  // A translation's text is set in a face for its language (the setting
+  // TranslationFont names one), the Japanese face standing in for what it
+  // lacks.
+  const std::string family = Cp932ToUtf8Lossy(store_.ReadStr("TranslationFont", ""));
+  std::string error;
+  if (auto latin = Fonts().ResolveForLanguage(family, "en")) {
+    if (latin->fellBack && options_.verbose)
+      std::fprintf(stderr, "vellum: font '%s' not found; using '%s'\n", family.c_str(),
+                   latin->family.c_str());
+    auto primary = FreeTypeRasteriser::Open(latin->regular, latin->bold ? &*latin->bold : nullptr,
+                                            &error);
+    if (primary)
+      glyphs_->SetRasteriser(
+          std::make_unique<FallbackRasteriser>(std::move(primary), glyphs_->ReleaseRasteriser()));
+  }
+  if (!error.empty()) std::fprintf(stderr, "vellum: %s\n", error.c_str());
+  glyphs_->PrepareGlyphSet(GlyphSettingsOf(settings_));
 }
 
 bool Engine::OpenArchives() {
@@ -244,8 +271,24 @@ bool Engine::OpenArchives() {
     return false;
   }
   archives_.OpenDataArchives(options_.gameDir, settings_.cdDir);
+  codec_ = PatchDeclaresUtf8() ? TextCodec::Utf8 : TextCodec::Cp932;
   return true;
 }
+
+bool Engine::PatchDeclaresUtf8() const {
+  // A translation is a patch archive whose scripts declare UTF-8 on their
+  // first line; one such script makes the whole game's text UTF-8.
+  const ArchiveSet& patch = archives_.Set(ArchiveId::ScriptPatch);
+  for (size_t i = 0; i < patch.names.size(); ++i) {
+    Bytes bytes;
+    if (!archives_.Read({ArchiveId::ScriptPatch, int(i)}, bytes)) continue;
+    NegateScriptBytes(bytes);
+    if (IsUtf8Script(bytes)) return true;
+  }
+  return false;
+}
+
+std::string Engine::TextToUtf8(std::string_view text) const { return GameTextToUtf8(codec_, text); }
 
 void Engine::FailStart(const std::string& caption, const std::string& message,
                        const std::string& why) {
@@ -733,7 +776,7 @@ void Engine::WriteDumpVariables(JsonWriter& json) {
   flags("T", FlagSet::T);
   json.Key("strings");
   json.BeginArray();
-  for (int i = 0; i < Variables::kNameEntries; ++i) json.String(Cp932ToUtf8Lossy(vars_.Name(i)));
+  for (int i = 0; i < Variables::kNameEntries; ++i) json.String(TextToUtf8(vars_.Name(i)));
   json.EndArray();
 }
 
@@ -771,7 +814,7 @@ std::string Engine::DumpState() {
   json.Key("background");
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
   json.Key("characters");
-  json.String(Cp932ToUtf8Lossy(scene_->CharacterText));
+  json.String(TextToUtf8(scene_->CharacterText));
   json.Key("clipboard");
   json.String(platform_.ClipboardText());
   json.Key("display");

@@ -14,6 +14,7 @@
 #include "archive/archives.h"
 #include "common/bytes.h"
 #include "common/random.h"
+#include "common/text_encoding.h"
 #include "graphics/blend_rows.h"
 #include "graphics/picture_loader.h"
 #include "script/variables.h"
@@ -133,6 +134,15 @@ class Engine : public PlatformHandler {
   vellum::Platform& Platform() { return platform_; }
   RunState& Run() { return run_; }
   const EngineOptions& Options() const { return options_; }
+  // How the game's text is held: UTF-8 in a translated game, else CP932.
+  TextCodec Codec() const { return codec_; }
+  bool Translated() const { return codec_ == TextCodec::Utf8; }
+  // A translated game's text face: the language's face over the Japanese
+  // one (after start-up and after the settings change the face).
+  void ApplyTranslationFace();
+  // Game text as UTF-8 for the edges (dumps, the window's layer, the text
+  // socket).
+  std::string TextToUtf8(std::string_view text) const;
   vellum::Archives& Archives() { return archives_; }
   SettingsStore& Store() { return store_; }
   vellum::Settings& Settings() { return settings_; }
@@ -234,6 +244,7 @@ class Engine : public PlatformHandler {
   // Opens the archives; false (with the start failed) when the script
   // archive cannot be used.
   bool OpenArchives();
+  bool PatchDeclaresUtf8() const;
   std::filesystem::path ScriptArchivePath() const;
   void OpeningStep();
   void TellWriteFailures();
@@ -248,6 +259,7 @@ class Engine : public PlatformHandler {
 
   vellum::Platform& platform_;
   EngineOptions options_;
+  TextCodec codec_ = TextCodec::Cp932;
   RunState run_;
   vellum::Archives archives_;
   SettingsStore store_;

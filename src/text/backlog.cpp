@@ -23,6 +23,19 @@ void Backlog::AppendText(std::string_view bytes) {
   // The line being written starts at lineCount_ * 70 and keeps its last
   // byte for the NUL.
   const int lineEnd = lineCount_ * kLineSize + kLineSize - 1;
+  if (writePos_ + int(bytes.size()) > lineEnd && engine_.Translated() && bytes != " ") {
+    // A translation's rows hold more bytes than a log line: the line goes
+    // on in the next one, from the start of the word that did not fit.
+    const int lineStart = lineCount_ * kLineSize;
+    const std::string_view line(reinterpret_cast<const char*>(log_.data()) + lineStart,
+                                size_t(writePos_ - lineStart));
+    const size_t space = line.rfind(' ');
+    const std::string word(space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
+    if (space != std::string_view::npos) writePos_ = lineStart + int(space);
+    NewBacklogLine();
+    std::memcpy(log_.data() + writePos_, word.data(), word.size());
+    writePos_ += int(word.size());
+  }
   if (writePos_ + int(bytes.size()) > lineEnd) return;
   std::memcpy(log_.data() + writePos_, bytes.data(), bytes.size());
   writePos_ += int(bytes.size());
@@ -83,8 +96,8 @@ void Backlog::PageSnapshot() {
 void Backlog::WriteDump(JsonWriter& json) const {
   json.Key("backlog");
   json.BeginArray();
-  for (int i = 0; i < lineCount_; ++i) json.String(Cp932ToUtf8Lossy(Line(i)));
-  if (!Line(lineCount_).empty()) json.String(Cp932ToUtf8Lossy(Line(lineCount_)));
+  for (int i = 0; i < lineCount_; ++i) json.String(engine_.TextToUtf8(Line(i)));
+  if (!Line(lineCount_).empty()) json.String(engine_.TextToUtf8(Line(lineCount_)));
   json.EndArray();
 }
 

@@ -130,7 +130,7 @@ std::string BacklogView::HistoryPageText() const {
   if (engine_.Run().EngineMode != 9) return {};
   const Backlog& log = engine_.Backlog();
   const Backlog::Page& page = log.PageAt(RingIndex(log.PageCount() - historyStep_));
-  return Cp932ToUtf8Lossy(PageGrid::Text(page.chars));
+  return engine_.TextToUtf8(PageGrid::Text(page.chars));
 }
 
 std::string BacklogView::HoveredLine() const {
@@ -146,7 +146,7 @@ std::string BacklogView::HoveredLine() const {
   if (index >= count) return {};
   const std::string_view line = log.Line(index);
   if (line.empty() || line[0] == kVoiceMark) return {};
-  return Cp932ToUtf8Lossy(line);
+  return engine_.TextToUtf8(line);
 }
 
 void BacklogView::BacklogPointerMove(int x, int y) {

@@ -76,10 +76,18 @@ struct FontLocator::Impl {
   // text, regular and upright if it can, and its family; nullopt when no
   // face covers Japanese.
   std::optional<std::pair<std::string, FontFile>> FindJapanese() const {
+    return FindForLanguage(kJapanese, nullptr);
+  }
+
+  // The same for any language, preferring faces of a generic family
+  // ("serif") when one is given.
+  std::optional<std::pair<std::string, FontFile>> FindForLanguage(const FcChar8* lang,
+                                                                  const char* generic) const {
     if (!config) return std::nullopt;
     PatternPtr pattern(FcPatternCreate());
+    if (generic) FcPatternAddString(pattern.get(), FC_FAMILY, U8(generic));
     FcLangSet* japanese = FcLangSetCreate();
-    FcLangSetAdd(japanese, kJapanese);
+    FcLangSetAdd(japanese, lang);
     FcPatternAddLangSet(pattern.get(), FC_LANG, japanese);
     FcLangSetDestroy(japanese);
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
@@ -99,7 +107,7 @@ struct FontLocator::Impl {
       FcBool scalable = FcFalse;
       FcChar8* family = nullptr;
       if (FcPatternGetLangSet(face, FC_LANG, 0, &langs) != FcResultMatch ||
-          FcLangSetHasLang(langs, kJapanese) == FcLangDifferentLang)
+          FcLangSetHasLang(langs, lang) == FcLangDifferentLang)
         continue;
       if (FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
       if (FcPatternGetString(face, FC_FAMILY, 0, &family) != FcResultMatch) continue;
@@ -227,6 +235,27 @@ std::optional<ResolvedFont> FontLocator::Resolve(std::string_view cp932Name,
   font.regular = *regular;
   font.bold = impl_->Find(font.family, true);
   // A bold match on the very file of the regular face has the same outlines.
+  if (font.bold && SameFile(*font.bold, font.regular)) font.bold.reset();
+  return font;
+}
+
+std::optional<ResolvedFont> FontLocator::ResolveForLanguage(const std::string& family,
+                                                            const std::string& language) const {
+  ResolvedFont font;
+  std::optional<FontFile> regular;
+  if (!family.empty()) {
+    font.family = family;
+    regular = impl_->Find(family, false);
+  }
+  if (!regular) {
+    auto found = impl_->FindForLanguage(reinterpret_cast<const FcChar8*>(language.c_str()), "serif");
+    if (!found) return std::nullopt;
+    font.fellBack = !family.empty();
+    font.family = std::move(found->first);
+    regular = found->second;
+  }
+  font.regular = *regular;
+  font.bold = impl_->Find(font.family, true);
   if (font.bold && SameFile(*font.bold, font.regular)) font.bold.reset();
   return font;
 }

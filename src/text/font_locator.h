@@ -51,6 +51,12 @@ class FontLocator {
   // back to. Nullopt with `error` set when no installed face covers Japanese.
   std::optional<ResolvedFont> Resolve(std::string_view cp932Name, std::string* error) const;
 
+  // A face for a translation's text: `family` (UTF-8) when it is installed,
+  // else the one fontconfig ranks first for `language` ("en"), a serif
+  // where it can. Nullopt when no face covers the language.
+  std::optional<ResolvedFont> ResolveForLanguage(const std::string& family,
+                                                 const std::string& language) const;
+
   // Every family name of the installed outline faces (UTF-8), English and
   // localised alike, in fontconfig's order, each once.
   std::vector<std::string> FamilyNames() const;

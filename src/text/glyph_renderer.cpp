@@ -160,8 +160,14 @@ void GlyphRenderer::SetRasteriser(std::unique_ptr<GlyphRasteriser> rasteriser) {
 void GlyphRenderer::PrepareGlyphSet(const GlyphSettings& settings) {
   cacheCodes_.clear();
   cacheCells_.clear();
+  advances_.clear();
   settings_ = settings;
   plainSize_ = settings.fontSize;
+  if (codec_ == TextCodec::Utf8) {
+    // A translation's text: the printable ASCII range first.
+    for (uint16_t code = 0x21; code <= 0x7E; ++code) RasteriseSmallGlyph(code);
+    return;
+  }
   for (uint16_t code = 0x829F; code <= 0x82F1; ++code) RasteriseSmallGlyph(code);
   for (uint16_t code = 0x8340; code <= 0x8396; ++code) RasteriseSmallGlyph(code);
   for (uint16_t code = 0x824F; code <= 0x8258; ++code) RasteriseSmallGlyph(code);
@@ -183,7 +189,7 @@ bool GlyphRenderer::RasteriseCell(uint16_t code, int points, std::span<uint8_t> 
   // before the new font was attached put the first glyph after a change of
   // font at the old font's height.)
   const int ascent = rasteriser_->Ascent(points, settings_.bold);
-  const char32_t codePoint = GlyphCodePoint(code);
+  const char32_t codePoint = CodePointOf(code);
   if (codePoint == 0) return false;
   GreyGlyph glyph;
   if (!rasteriser_->Rasterise(codePoint, points, settings_.bold, true, glyph)) return false;
@@ -217,8 +223,38 @@ void GlyphRenderer::RasteriseSmallGlyph(uint16_t code) {
   BuildShadow(glyphMask_, shadowMask_, kSmallCellWidth, kSmallCellHeight);
 }
 
+uint16_t GlyphRenderer::CodeOf(std::string_view bytes) const {
+  if (codec_ == TextCodec::Cp932) return GlyphCode(bytes);
+  const char32_t codePoint = DecodeUtf8Char(bytes);
+  return codePoint <= 0xFFFF ? uint16_t(codePoint) : uint16_t(0xFFFD);
+}
+
+char32_t GlyphRenderer::CodePointOf(uint16_t code) const {
+  return codec_ == TextCodec::Utf8 ? char32_t(code) : GlyphCodePoint(code);
+}
+
+int GlyphRenderer::Advance(std::string_view character) {
+  const char32_t codePoint = CodePointOf(CodeOf(character));
+  if (codePoint == 0) return 0;
+  auto hit = advances_.find(codePoint);
+  if (hit != advances_.end()) return hit->second;
+  GreyGlyph glyph;
+  const int advance =
+      rasteriser_->Rasterise(codePoint, settings_.fontSize, settings_.bold, true, glyph)
+          ? glyph.advance
+          : 0;
+  advances_.emplace(codePoint, advance);
+  return advance;
+}
+
+int GlyphRenderer::Kerning(std::string_view left, std::string_view right) {
+  const char32_t a = CodePointOf(CodeOf(left)), b = CodePointOf(CodeOf(right));
+  if (a == 0 || b == 0) return 0;
+  return rasteriser_->Kerning(a, b, settings_.fontSize, settings_.bold);
+}
+
 void GlyphRenderer::PrepareGlyph(std::string_view bytes) {
-  const uint16_t code = GlyphCode(bytes);
+  const uint16_t code = CodeOf(bytes);
   if (settings_.antiAliased) {
     RasteriseSmallGlyph(code);
   } else {
@@ -238,7 +274,7 @@ void GlyphRenderer::DrawPlain(Picture& picture, int x, int y) const {
   // The character drawn as the system draws text: its cell's top-left at
   // (x, y), the baseline one ascent below, solid pixels in the text colour
   // over a clear background.
-  const char32_t codePoint = GlyphCodePoint(plainCode_);
+  const char32_t codePoint = CodePointOf(plainCode_);
   if (codePoint == 0) return;
   GreyGlyph glyph;
   if (!rasteriser_->Rasterise(codePoint, plainSize_, settings_.bold, false, glyph)) return;
@@ -266,7 +302,7 @@ Rect GlyphRenderer::DrawGlyphToScreen(Picture& composed, std::span<Picture* cons
 void GlyphRenderer::RasteriseLargeGlyph(std::string_view bytes, int points) {
   largeGlyphMask_.fill(0);
   largeShadowMask_.fill(0);
-  if (!RasteriseCell(GlyphCode(bytes), points, largeGlyphMask_, kLargeCellWidth,
+  if (!RasteriseCell(CodeOf(bytes), points, largeGlyphMask_, kLargeCellWidth,
                      kLargeCellHeight)) {
     largeGlyphMask_.fill(0);
     return;
@@ -290,6 +326,25 @@ void GlyphRenderer::DrawCentredText(std::string_view text, int centreX, Picture&
                                     int colourNumber, int y) {
   SetTextColour(colourNumber);
   text = text.substr(0, std::min(text.size(), text.find('\0')));
+  if (codec_ == TextCodec::Utf8) {
+    std::vector<std::string_view> characters;
+    for (size_t i = 0; i < text.size();) {
+      const size_t length = std::min(size_t(Utf8CharLength(uint8_t(text[i]))), text.size() - i);
+      characters.push_back(text.substr(i, length));
+      i += length;
+    }
+    int width = 0;
+    for (size_t i = 0; i < characters.size(); ++i)
+      width += Advance(characters[i]) + (i > 0 ? Kerning(characters[i - 1], characters[i]) : 0);
+    int x = centreX - width / 2;
+    for (size_t i = 0; i < characters.size(); ++i) {
+      if (i > 0) x += Kerning(characters[i - 1], characters[i]);
+      PrepareGlyph(characters[i]);
+      DrawGlyph(picture, x, y);
+      x += Advance(characters[i]);
+    }
+    return;
+  }
   const int n = int(text.size());
   for (int start = 0; start < n;) {
     const int length = IsDbcsLeadByte(uint8_t(text[start])) ? 2 : 1;

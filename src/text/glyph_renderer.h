@@ -10,8 +10,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "graphics/picture.h"
 #include "text/outline_font.h"
 
@@ -72,8 +74,19 @@ class GlyphRenderer {
   // On failure the current face stays and `error` says why.
   bool SetFace(const FontLocator& locator, std::string_view cp932FaceName, std::string* error);
   void SetRasteriser(std::unique_ptr<GlyphRasteriser> rasteriser);
+  // Hands the face over (to be wrapped); SetRasteriser must follow.
+  std::unique_ptr<GlyphRasteriser> ReleaseRasteriser() { return std::move(rasteriser_); }
   // The face, for text drawn at sizes of its own (ruby, the completion rate).
   GlyphRasteriser& Rasteriser() const { return *rasteriser_; }
+
+  // The encoding of the text handed in: CP932, or UTF-8 in a translated
+  // game (whose characters are then cached by code point).
+  void SetCodec(TextCodec codec) { codec_ = codec; }
+  TextCodec Codec() const { return codec_; }
+  // Proportional text (a translation): how far the pen moves on after the
+  // character at the text size, and the kerning between two characters.
+  int Advance(std::string_view character);
+  int Kerning(std::string_view left, std::string_view right);
 
   // Empties the cache, takes the size, weight and drawing method, and
   // rasterises the kana, digits and common punctuation into the cache.
@@ -107,7 +120,8 @@ class GlyphRenderer {
   // Draws `text` (CP932, up to a NUL) centred on `centreX` at row `y` in
   // colour `colourNumber`: character i (1-based byte position of its first
   // byte) of an n-byte text goes to centreX + 10·i − 5·n, or to
-  // centreX + 9·i − 4·n when n > 27.
+  // centreX + 9·i − 4·n when n > 27. UTF-8 text is set proportionally,
+  // centred on its width.
   void DrawCentredText(std::string_view text, int centreX, Picture& picture, int colourNumber,
                        int y);
 
@@ -131,8 +145,13 @@ class GlyphRenderer {
   bool RasteriseCell(uint16_t code, int points, std::span<uint8_t> cell, int cellWidth,
                      int cellHeight) const;
   void DrawPlain(Picture& picture, int x, int y) const;
+  // The cache's code for a character, and the code point of a code.
+  uint16_t CodeOf(std::string_view bytes) const;
+  char32_t CodePointOf(uint16_t code) const;
 
   std::unique_ptr<GlyphRasteriser> rasteriser_;
+  TextCodec codec_ = TextCodec::Cp932;
+  std::unordered_map<char32_t, int> advances_;  // at the text size
   GlyphSettings settings_;
   int plainSize_ = 16;
   Colour colour_ = kTextColours[0];

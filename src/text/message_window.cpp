@@ -258,12 +258,62 @@ void MessageWindow::FadeOut() {
   run.EffectInterrupt = 0;
 }
 
-void MessageWindow::TypeCharacter(std::string_view character) {
+Placement MessageWindow::PlaceProportional(std::string_view character, std::string_view wordRest,
+                                           bool fullScreen) {
+  GlyphRenderer& glyphs = Glyphs();
+  page_.SetProportional(true);
+  const std::string_view previous = page_.PreviousCharacter();
+  const int kerning = previous.empty() ? 0 : glyphs.Kerning(previous, character);
+  // The first character after a space carries the width of its word.
+  int wordWidth = 0;
+  if (previous == " " && character != " ") {
+    wordWidth = glyphs.Advance(character);
+    std::string_view before = character;
+    for (size_t i = 0; i < wordRest.size();) {
+      const size_t length = std::min(size_t(Utf8CharLength(uint8_t(wordRest[i]))), wordRest.size() - i);
+      const std::string_view next = wordRest.substr(i, length);
+      wordWidth += glyphs.Kerning(before, next) + glyphs.Advance(next);
+      before = next;
+      i += length;
+    }
+  }
+  return page_.PlaceProportional(character, glyphs.Advance(character), kerning, wordWidth,
+                                 fullScreen);
+}
+
+template <typename Visit>
+void MessageWindow::ForEachProportionalCharacter(
+    std::span<const uint8_t, PageGrid::kGridSize> chars, int row, bool fullScreen, Visit visit) {
+  GlyphRenderer& glyphs = Glyphs();
+  const uint8_t* cells = chars.data() + size_t(row) * PageGrid::kColumns;
+  // As typing placed them: an empty cell is a column's width (a position
+  // set by the script), each character its advance and its kerning.
+  int pen = 0;
+  std::string_view previous;
+  for (int column = 0; column < PageGrid::kColumns;) {
+    if (cells[column] == 0) {
+      pen += PageGrid::CellX(1, fullScreen) - PageGrid::CellX(0, fullScreen);
+      previous = {};
+      ++column;
+      continue;
+    }
+    const int length = std::min(Utf8CharLength(cells[column]), PageGrid::kColumns - column);
+    const std::string_view character(reinterpret_cast<const char*>(cells + column), size_t(length));
+    if (!previous.empty()) pen += glyphs.Kerning(previous, character);
+    visit(character, column, PageGrid::CellX(0, fullScreen) + pen);
+    pen += glyphs.Advance(character);
+    previous = character;
+    column += length;
+  }
+}
+
+void MessageWindow::TypeCharacter(std::string_view character, std::string_view wordRest) {
   if (character.empty()) return;
   RunState& run = engine_.Run();
   const bool fullScreen = FullScreenText();
   if (!fullScreen && !run.WindowShown) OpenPage();
-  const Placement placement = page_.Place(character, fullScreen);
+  const Placement placement = engine_.Translated() ? PlaceProportional(character, wordRest, fullScreen)
+                                                   : page_.Place(character, fullScreen);
   // Backlog lines follow the window's rows.
   if (placement.wrapped) engine_.Backlog().NewBacklogLine();
   run.PageCharCount = page_.CharCount();
@@ -306,6 +356,22 @@ void MessageWindow::RedrawPage() {
   // Typing records colour 0 for every character, so the page comes back in
   // the colour selected last: white after the speaker name in the window.
   int previousColour = 0;
+  if (engine_.Translated()) {
+    for (int line = firstLine; line <= lastLine; ++line) {
+      ForEachProportionalCharacter(
+          page_.Chars(), line, fullScreen, [&](std::string_view character, int column, int x) {
+            const int colour = page_.Attribute(line, column);
+            if (colour != previousColour) glyphs.SetTextColour(colour);
+            previousColour = colour;
+            glyphs.PrepareGlyph(character);
+            const int y = PageGrid::CellY(line, fullScreen);
+            glyphs.DrawGlyph(composed, x, y);
+            for (AnimationFrame& frame : frames_) glyphs.DrawGlyph(frame.picture, x, y);
+            Show(ShownPicture(), {x, y, kSmallCellWidth, kSmallCellHeight});
+          });
+    }
+    return;
+  }
   for (int line = firstLine; line <= lastLine; ++line) {
     for (int column = 0; column < lineBytes;) {
       const uint8_t lead = page_.Char(line, column);
@@ -349,6 +415,20 @@ void MessageWindow::DrawStoredPage(std::span<const uint8_t, PageGrid::kGridSize>
   const int firstLine = fullScreen ? 0 : kWindowFirstLine;
   const int lastLine = fullScreen ? kFullLastLine : kWindowLastLine;
   const int lineBytes = fullScreen ? kFullLineBytes : kWindowLineBytes;
+  if (engine_.Translated()) {
+    for (int line = firstLine; line <= lastLine; ++line) {
+      ForEachProportionalCharacter(chars, line, fullScreen,
+                                   [&](std::string_view character, int, int x) {
+                                     glyphs.PrepareGlyph(character);
+                                     const int y = PageGrid::CellY(line, fullScreen);
+                                     const Rect area = glyphs.DrawGlyphToScreen(
+                                         composed, {}, composed, paintBox, x, y);
+                                     engine_.Platform().Invalidate(area);
+                                   });
+    }
+    glyphs.SetTextColour(0);
+    return;
+  }
   for (int line = firstLine; line <= lastLine; ++line) {
     for (int column = 0; column < lineBytes;) {
       const uint8_t lead = cell(line, column);
@@ -392,7 +472,7 @@ void MessageWindow::DrawRuby(int count, std::string_view text) {
   // character will go.
   if (!fullScreen && page_.Empty()) page_.SetPosition(2, 1);
   GlyphRenderer& glyphs = Glyphs();
-  PlainFont font{&glyphs.Rasteriser(), 0, glyphs.Settings().bold};
+  PlainFont font{&glyphs.Rasteriser(), 0, glyphs.Settings().bold, glyphs.Codec()};
   font.points = PointsForCellHeight(*font.face, kRubyCellHeight, font.bold);
   const int64_t column = page_.Column(), line = page_.Row(), n = count;
   int64_t x, y;
@@ -450,7 +530,7 @@ void MessageWindow::SwitchTextMode(int mode) {
 
 void MessageWindow::DrawCompletionRate(int percent) {
   GlyphRenderer& glyphs = Glyphs();
-  PlainFont font{&glyphs.Rasteriser(), 0, glyphs.Settings().bold};
+  PlainFont font{&glyphs.Rasteriser(), 0, glyphs.Settings().bold, glyphs.Codec()};
   font.points = PointsForCellHeight(*font.face, kRateCellHeight, font.bold);
   const std::string text = std::to_string(percent);
   const int x = kRateRight - PlainTextWidth(font, text);
@@ -470,7 +550,7 @@ void MessageWindow::DrawCharacterAt(Picture& picture, std::string_view character
 void MessageWindow::DrawPlainText(Picture& picture, std::string_view text, int x, int y, int height,
                                   Colour colour) {
   GlyphRenderer& glyphs = Glyphs();
-  PlainFont font{&glyphs.Rasteriser(), 0, glyphs.Settings().bold};
+  PlainFont font{&glyphs.Rasteriser(), 0, glyphs.Settings().bold, glyphs.Codec()};
   font.points = PointsForCellHeight(*font.face, height, font.bold);
   vellum::DrawPlainText(picture, font, text, x, y, colour);
 }
@@ -513,7 +593,7 @@ void MessageWindow::EraseClickIcon() { Show(engine_.Scene().Composed(), ClickIco
 void MessageWindow::WriteDump(JsonWriter& json) const {
   json.Key("page");
   json.BeginArray();
-  for (int row = 0; row < PageGrid::kRows; ++row) json.String(Cp932ToUtf8Lossy(page_.RowText(row)));
+  for (int row = 0; row < PageGrid::kRows; ++row) json.String(engine_.TextToUtf8(page_.RowText(row)));
   json.EndArray();
   json.Key("TextCol");
   json.Int(TextCol());

@@ -59,7 +59,9 @@ class MessageWindow {
   // position, size and colour in any case.
   void CloseWindow();
   // Places one character (1 or 2 bytes) on the page and draws it.
-  void TypeCharacter(std::string_view character);
+  // `wordRest`: in a translation, the rest of the word the character
+  // belongs to (what follows it up to a space), for the word wrap.
+  void TypeCharacter(std::string_view character, std::string_view wordRest = {});
   // Stores the speaker name in row 0 and draws it centred over the window.
   void DrawSpeakerName(std::string_view name);
   // Ruby text over the next `count` full-width characters: drawn small and
@@ -129,6 +131,13 @@ class MessageWindow {
   void WriteDump(JsonWriter& json) const;
 
  private:
+  // A translation's page: the proportional placement of a typed character,
+  // and the characters of a stored row with where each goes.
+  Placement PlaceProportional(std::string_view character, std::string_view wordRest,
+                              bool fullScreen);
+  template <typename Visit>
+  void ForEachProportionalCharacter(std::span<const uint8_t, PageGrid::kGridSize> chars, int row,
+                                    bool fullScreen, Visit visit);
   bool FullScreenText() const;
   GlyphRenderer& Glyphs();
   // Copies an area of `source` onto the paint box and marks it.

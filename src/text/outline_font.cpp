@@ -240,4 +240,20 @@ bool FreeTypeRasteriser::Rasterise(char32_t codePoint, int points, bool bold, bo
   return true;
 }
 
+bool FreeTypeRasteriser::HasGlyph(char32_t codePoint) {
+  return FT_Get_Char_Index(impl_->regular.face.get(), FT_ULong(codePoint)) != 0;
+}
+
+int FreeTypeRasteriser::Kerning(char32_t left, char32_t right, int points, bool bold) {
+  SizedFace& sized = impl_->FaceFor(bold);
+  FT_Face face = sized.face.get();
+  const int ppem = PointsToPixels(points);
+  if (ppem <= 0 || !FT_HAS_KERNING(face) || !sized.SetPixels(ppem)) return 0;
+  FT_Vector delta{};
+  if (FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(left)),
+                     FT_Get_Char_Index(face, FT_ULong(right)), FT_KERNING_DEFAULT, &delta) != 0)
+    return 0;
+  return int((delta.x + 32) >> 6);
+}
+
 }  // namespace vellum

@@ -34,6 +34,12 @@ class GlyphRasteriser {
   // False when the face gives no bitmap for the character.
   virtual bool Rasterise(char32_t codePoint, int points, bool bold, bool antiAliased,
                          GreyGlyph& out) = 0;
+  // Whether the face has the character at all.
+  virtual bool HasGlyph(char32_t /*codePoint*/) { return true; }
+  // The pen's adjustment between two characters, in whole pixels.
+  virtual int Kerning(char32_t /*left*/, char32_t /*right*/, int /*points*/, bool /*bold*/) {
+    return 0;
+  }
 };
 
 // Where a face lives on disk.
@@ -62,6 +68,8 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
   int Descent(int points, bool bold) override;
   bool Rasterise(char32_t codePoint, int points, bool bold, bool antiAliased,
                  GreyGlyph& out) override;
+  bool HasGlyph(char32_t codePoint) override;
+  int Kerning(char32_t left, char32_t right, int points, bool bold) override;
 
   bool HasRealBold() const;
 
@@ -69,6 +77,35 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
   struct Impl;
   explicit FreeTypeRasteriser(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+};
+
+// Text of a translation: a face for its script (Latin, say) first, the
+// Japanese face for the characters it lacks (a name left in Japanese).
+// Metrics are the first face's, so every glyph sits on one baseline.
+class FallbackRasteriser final : public GlyphRasteriser {
+ public:
+  FallbackRasteriser(std::unique_ptr<GlyphRasteriser> primary,
+                     std::unique_ptr<GlyphRasteriser> fallback)
+      : primary_(std::move(primary)), fallback_(std::move(fallback)) {}
+  int Ascent(int points, bool bold) override { return primary_->Ascent(points, bold); }
+  int Descent(int points, bool bold) override { return primary_->Descent(points, bold); }
+  bool Rasterise(char32_t codePoint, int points, bool bold, bool antiAliased,
+                 GreyGlyph& out) override {
+    GlyphRasteriser& face = primary_->HasGlyph(codePoint) ? *primary_ : *fallback_;
+    return face.Rasterise(codePoint, points, bold, antiAliased, out);
+  }
+  bool HasGlyph(char32_t codePoint) override {
+    return primary_->HasGlyph(codePoint) || fallback_->HasGlyph(codePoint);
+  }
+  int Kerning(char32_t left, char32_t right, int points, bool bold) override {
+    // Kerning pairs belong to one face.
+    if (!primary_->HasGlyph(left) || !primary_->HasGlyph(right)) return 0;
+    return primary_->Kerning(left, right, points, bold);
+  }
+
+ private:
+  std::unique_ptr<GlyphRasteriser> primary_;
+  std::unique_ptr<GlyphRasteriser> fallback_;
 };
 
 }  // namespace vellum

@@ -60,6 +60,8 @@ void PageGrid::Clear() {
   colour_ = 0;
   charCount_ = 0;
   empty_ = true;
+  penX_ = 0;
+  previous_.clear();
 }
 
 Placement PageGrid::Place(std::string_view character, bool fullScreen) {
@@ -108,6 +110,56 @@ Placement PageGrid::Place(std::string_view character, bool fullScreen) {
   return placement;
 }
 
+int PageGrid::TextAreaWidth(bool fullScreen) {
+  return fullScreen ? CellX(kFullWrapColumn, true) - CellX(0, true)
+                    : CellX(kWindowWrapColumn, false) - CellX(0, false);
+}
+
+Placement PageGrid::PlaceProportional(std::string_view character, int advance, int kerning,
+                                      int wordWidth, bool fullScreen) {
+  Placement placement;
+  if (character.empty()) {
+    placement.dropped = true;
+    return placement;
+  }
+  const int width = int(character.size());
+  const int lastRow = fullScreen ? kFullLastRow : kWindowLastRow;
+  const int area = TextAreaWidth(fullScreen);
+  if (!fullScreen && row_ == 0) row_ = 1;  // row 0 is the speaker's
+  if (previous_.empty()) kerning = 0;
+  const bool space = character == " ";
+  // A new row for a word that does not fit, a character that does not fit,
+  // or a row whose bytes are used up.
+  const bool wordOver = wordWidth > 0 && penX_ + kerning + wordWidth > area;
+  const bool characterOver = !space && penX_ + kerning + advance > area;
+  if (penX_ > 0 && (wordOver || characterOver || column_ + width > kColumns)) {
+    column_ = 0;
+    penX_ = 0;
+    previous_.clear();
+    kerning = 0;
+    if (row_ < INT_MAX) ++row_;
+    placement.wrapped = true;
+  }
+  placement.row = row_;
+  placement.column = column_;
+  placement.x = CellX(0, fullScreen) + penX_ + kerning;
+  placement.y = CellY(row_, fullScreen);
+  // A space at the start of a row (or past its end) is not set at all.
+  if ((space && (penX_ == 0 || penX_ + advance > area)) || row_ > lastRow || row_ < 0 ||
+      column_ < 0 || column_ + width > kColumns) {
+    placement.dropped = true;
+    return placement;
+  }
+  std::memcpy(chars_.data() + Index(row_, column_), character.data(), size_t(width));
+  std::fill_n(attributes_.begin() + std::ptrdiff_t(Index(row_, column_)), width, uint8_t(0));
+  empty_ = false;
+  ++charCount_;
+  column_ += width;
+  penX_ += kerning + advance;
+  previous_ = std::string(character);
+  return placement;
+}
+
 void PageGrid::SetSpeakerName(std::string_view name) {
   std::memset(chars_.data(), 0, kColumns);
   std::memcpy(chars_.data(), name.data(), std::min<size_t>(name.size(), kMaxNameBytes));
@@ -115,6 +167,8 @@ void PageGrid::SetSpeakerName(std::string_view name) {
 
 void PageGrid::NewLine() {
   column_ = 0;
+  penX_ = 0;
+  previous_.clear();
   NextRow();
 }
 

@@ -43,6 +43,27 @@ class PageGrid {
   // columns past the wrap column instead of wrapping.
   Placement Place(std::string_view character, bool fullScreen);
 
+  // A translation's text is set proportionally (UTF-8): each row holds its
+  // characters' bytes one after another from its first column, and the pen
+  // moves on by each one's advance. The text area keeps its width (62 or 52
+  // columns of the grid), its rows and the last row that takes text.
+  void SetProportional(bool on) { proportional_ = on; }
+  bool Proportional() const { return proportional_; }
+  // Width of the text area in pixels.
+  static int TextAreaWidth(bool fullScreen);
+  // Places one character with its advance and its kerning after the
+  // character before it on the row. `wordWidth` is non-zero for the first
+  // character after a space: the width of the word it starts, which goes
+  // to the next row whole when it does not fit on this one. A character
+  // wider than what is left of the row starts the next one (a word longer
+  // than a row breaks there); a space never starts a row.
+  Placement PlaceProportional(std::string_view character, int advance, int kerning,
+                              int wordWidth, bool fullScreen);
+  // The character placed last on the current row (empty at its start).
+  std::string_view PreviousCharacter() const { return previous_; }
+  // The pen's position on the row, in pixels from the text area's left.
+  int PenX() const { return penX_; }
+
   // Pixel position of a grid cell in each layout.
   static int CellX(int column, bool fullScreen) {
     return fullScreen ? 32 + 14 * column : 16 + 10 * column;
@@ -70,6 +91,8 @@ class PageGrid {
   void SetPosition(int column, int row) {
     column_ = column;
     row_ = row;
+    penX_ = PenForColumn(column);
+    previous_.clear();
   }
   int CharSize() const { return charSize_; }
   void SetCharSize(int size) { charSize_ = size; }
@@ -98,6 +121,9 @@ class PageGrid {
     return row >= 0 && row < kRows && column >= 0 && column < kColumns;
   }
   static size_t Index(int row, int column) { return size_t(row) * kColumns + size_t(column); }
+  // A column's pixel offset in the window's layout (proportional rows
+  // start where a column would).
+  int PenForColumn(int column) const { return column > 0 ? column * 10 : 0; }
 
   std::array<uint8_t, kGridSize> chars_;
   std::array<uint8_t, kGridSize> attributes_;
@@ -107,6 +133,9 @@ class PageGrid {
   int colour_ = 0;
   int charCount_ = 0;
   bool empty_ = true;
+  bool proportional_ = false;
+  int penX_ = 0;
+  std::string previous_;
 };
 
 // True for the two-byte characters that may not begin a line:

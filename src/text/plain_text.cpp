@@ -11,14 +11,21 @@ namespace {
 // program draws.
 constexpr int kMaxPoints = 200;
 
-// Calls `visit(bytes)` for each character of CP932 text up to a NUL; a lead
-// byte at the very end stands alone.
+// Calls `visit(codePoint)` for each character of the text up to a NUL (0
+// for bytes that are no character); a lead byte at the very end stands
+// alone.
 template <typename Visit>
-void ForEachCharacter(std::string_view text, Visit visit) {
+void ForEachCharacter(TextCodec codec, std::string_view text, Visit visit) {
   text = text.substr(0, std::min(text.size(), text.find('\0')));
   for (size_t i = 0; i < text.size();) {
+    if (codec == TextCodec::Utf8) {
+      const size_t length = std::min(size_t(Utf8CharLength(uint8_t(text[i]))), text.size() - i);
+      visit(DecodeUtf8Char(text.substr(i, length)));
+      i += length;
+      continue;
+    }
     size_t length = IsDbcsLeadByte(uint8_t(text[i])) && i + 1 < text.size() ? 2 : 1;
-    visit(text.substr(i, length));
+    visit(GlyphCodePoint(GlyphCode(text.substr(i, length))));
     i += length;
   }
 }
@@ -37,8 +44,7 @@ int PointsForCellHeight(GlyphRasteriser& face, int cellHeight, bool bold) {
 int PlainTextWidth(const PlainFont& font, std::string_view text) {
   if (!font.face) return 0;
   int width = 0;
-  ForEachCharacter(text, [&](std::string_view bytes) {
-    const char32_t codePoint = GlyphCodePoint(GlyphCode(bytes));
+  ForEachCharacter(font.codec, text, [&](char32_t codePoint) {
     GreyGlyph glyph;
     if (codePoint != 0 && font.face->Rasterise(codePoint, font.points, font.bold, false, glyph))
       width += glyph.advance;
@@ -57,8 +63,7 @@ Rect DrawPlainText(Picture& picture, const PlainFont& font, std::string_view tex
   const int ascent = font.face->Ascent(font.points, font.bold);
   Rect changed{x, y, 0, PlainLineHeight(font)};
   int penX = x;
-  ForEachCharacter(text, [&](std::string_view bytes) {
-    const char32_t codePoint = GlyphCodePoint(GlyphCode(bytes));
+  ForEachCharacter(font.codec, text, [&](char32_t codePoint) {
     GreyGlyph glyph;
     if (codePoint == 0 || !font.face->Rasterise(codePoint, font.points, font.bold, false, glyph))
       return;

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "common/text_encoding.h"
 #include "graphics/picture.h"
 #include "text/outline_font.h"
 
@@ -14,6 +15,7 @@ struct PlainFont {
   GlyphRasteriser* face = nullptr;
   int points = 16;
   bool bold = false;
+  TextCodec codec = TextCodec::Cp932;  // of the text handed in
 };
 
 // The size in points of a font asked for by the height of its character
@@ -21,7 +23,7 @@ struct PlainFont {
 // it: the largest size whose cell is no taller, else the smallest size.
 int PointsForCellHeight(GlyphRasteriser& face, int cellHeight, bool bold);
 
-// The width of CP932 text (up to a NUL) in pixels: the sum of the advances.
+// The width of the text (up to a NUL) in pixels: the sum of the advances.
 int PlainTextWidth(const PlainFont& font, std::string_view text);
 // The height of a line: ascent plus descent.
 int PlainLineHeight(const PlainFont& font);

@@ -111,7 +111,7 @@ void TextOut::Character(std::string_view character) {
 void TextOut::EndLine() { lineOpen_ = false; }
 
 std::string TextOut::WithSpeaker(const std::string& utf8) const {
-  return JoinSpeaker(Cp932ToUtf8Lossy(speaker_), utf8);
+  return JoinSpeaker(engine_.TextToUtf8(speaker_), utf8);
 }
 
 void TextOut::Flush() {
@@ -119,7 +119,7 @@ void TextOut::Flush() {
   std::vector<std::string> logLines;
   for (Line& line : lines_) {
     if (line.sentBytes >= line.text.size()) continue;
-    std::string piece = Cp932ToUtf8Lossy(std::string_view(line.text).substr(line.sentBytes));
+    std::string piece = engine_.TextToUtf8(std::string_view(line.text).substr(line.sentBytes));
     line.sentBytes = line.text.size();
     if (!speakerSent_) {
       piece = WithSpeaker(piece);
@@ -147,7 +147,7 @@ void TextOut::ChoicesShown(const std::vector<std::string>& answers, std::string_
   std::vector<std::string> pieces;
   std::vector<std::string> logLines;
   for (const std::string& answer : answers) {
-    pieces.push_back(Cp932ToUtf8Lossy(answer));
+    pieces.push_back(engine_.TextToUtf8(answer));
     logLines.push_back(std::string(script) + ":" + std::to_string(line) + "\tchoice: " +
                        pieces.back());
   }
@@ -176,7 +176,7 @@ std::string TextOut::PageText() const {
   std::vector<std::string> lines;
   for (const Line& line : lines_) {
     if (line.text.empty()) continue;
-    std::string text = Cp932ToUtf8Lossy(line.text);
+    std::string text = engine_.TextToUtf8(line.text);
     lines.push_back(lines.empty() ? WithSpeaker(text) : text);
   }
   return JoinLines(lines);
@@ -185,7 +185,7 @@ std::string TextOut::PageText() const {
 void TextOut::CopyPage() {
   std::string text = PageText();
   // A page put back rather than typed (a loaded save): its rows as drawn.
-  if (text.empty()) text = Cp932ToUtf8Lossy(PageGrid::Text(engine_.MessageWindow().Page().Chars()));
+  if (text.empty()) text = engine_.TextToUtf8(PageGrid::Text(engine_.MessageWindow().Page().Chars()));
   if (!text.empty()) CopyText(text);
 }
 

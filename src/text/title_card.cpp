@@ -42,7 +42,7 @@ void FadeLineIn(Engine& engine, GlyphRasteriser& face, std::string_view text, in
                 int y) {
   Platform& platform = engine.Platform();
   Picture& box = platform.PaintBox();
-  const PlainFont font{&face, TitleCardPoints(text), true};
+  const PlainFont font{&face, TitleCardPoints(text), true, engine.Codec()};
   const int width = PlainTextWidth(font, text);
   const int x = (areaWidth - width) / 2;
   const Rect cell = Intersect({x, y, width, PlainLineHeight(font)}, box.Bounds());

@@ -41,8 +41,10 @@ void NameEntry::PutDefaults() {
 
 void NameEntry::Accept() {
   Variables& vars = engine_.Vars();
-  vars.SetName(2, surname_);
-  vars.SetName(1, givenName_);
+  // The names stay CP932 in the settings, as the original keeps them; a
+  // translated game's story text is UTF-8.
+  vars.SetName(2, engine_.Translated() ? Cp932ToUtf8Lossy(surname_) : surname_);
+  vars.SetName(1, engine_.Translated() ? Cp932ToUtf8Lossy(givenName_) : givenName_);
   Settings& s = engine_.Settings();
   s.names[kSurnameSetting] = surname_;
   s.names[kGivenNameSetting] = givenName_;

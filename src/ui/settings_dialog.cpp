@@ -272,6 +272,7 @@ void SettingsDialog::ApplyAfterClose() {
     std::string error;
     if (!engine_.Glyphs().SetFace(engine_.Fonts(), s.fontName, &error) && engine_.Options().verbose)
       std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    engine_.ApplyTranslationFace();
     engine_.Glyphs().PrepareGlyphSet(GlyphSettingsOf(s));
     if (run.EngineMode == 0 && run.InputWait == 0) engine_.Scene().RefreshScreen();
   }

@@ -86,7 +86,7 @@ void SaveLoadDialog::Show(bool saveMode) {
       row.detail = HeaderText(header.data(), 20, L::kHeaderTextEnd);
       row.comment = HeaderText(header.data(), L::kComment, 128);
     } else {
-      row.date = Cp932Text(" 未登録");
+      row.date = GameTextFrom(engine_.Codec(), " 未登録");
       row.detail = " ";
       row.comment = " ";
     }
@@ -160,7 +160,8 @@ bool SaveLoadDialog::Activate() {
   if (saveMode_) {
     // The comment goes in as the comment button writes it (cut on a
     // character boundary), in the slot's one write.
-    details_.comment = std::string(Cp932Prefix(details_.comment, L::kCommentSize - 2));
+    details_.comment =
+        std::string(TextPrefix(engine_.Codec(), details_.comment, L::kCommentSize - 2));
     // A save that failed has told the player why; the dialog stays, so
     // that another slot can be tried.
     if (!slots.SaveSlot(row.slot, true, details_.comment)) return false;
@@ -185,7 +186,7 @@ void SaveLoadDialog::DeleteSelected() {
   std::error_code ec;
   std::filesystem::remove(engine_.SaveSlots().SlotFile(row.slot), ec);
   row.registered = false;
-  row.date = Cp932Text(" 未登録");
+  row.date = GameTextFrom(engine_.Codec(), " 未登録");
   row.detail.clear();
   row.comment.clear();
 }
@@ -193,7 +194,7 @@ void SaveLoadDialog::DeleteSelected() {
 std::string SaveLoadDialog::WriteComment(std::string_view text) {
   // Cut on a character boundary: a cut through a two-byte character would
   // leave half of it to garble the text.
-  std::string cut(Cp932Prefix(text, L::kCommentSize - 2));
+  std::string cut(TextPrefix(engine_.Codec(), text, L::kCommentSize - 2));
   details_.comment = cut;
   if (selected_ >= 0) engine_.SaveSlots().WriteSlotComment(rows_[size_t(selected_)].slot, cut);
   return cut;

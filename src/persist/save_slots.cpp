@@ -48,8 +48,8 @@ constexpr size_t kPageSize = 2000;
 
 // Text into a zeroed field, cut so that its terminating zero fits and no
 // two-byte character is split.
-void PutText(Bytes& out, size_t offset, size_t size, std::string_view text) {
-  std::string_view cut = Cp932Prefix(text, size - 1);
+void PutText(Bytes& out, size_t offset, size_t size, std::string_view text, TextCodec codec) {
+  std::string_view cut = TextPrefix(codec, text, size - 1);
   std::memcpy(out.data() + offset, cut.data(), cut.size());
 }
 
@@ -79,7 +79,8 @@ void GetInts(ByteSpan in, size_t offset, std::array<int32_t, N>& a) {
 
 }  // namespace
 
-std::string SlotHeaderText(const std::tm& when, std::string_view title, bool onMap) {
+std::string SlotHeaderText(const std::tm& when, std::string_view title, bool onMap,
+                           TextCodec codec) {
   char date[64];
   std::snprintf(date, sizeof date, "%04d/%02d/%02d %02d:%02d:%02d  ", when.tm_year + 1900,
                 when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
@@ -89,13 +90,17 @@ std::string SlotHeaderText(const std::tm& when, std::string_view title, bool onM
   // 94; a longer text gives way to it rather than running into the comment.
   static constexpr std::string_view kMap = "(Map)";
   const size_t room = onMap ? L::kHeaderTextEnd - kMap.size() : L::kHeaderTextEnd;
-  std::string out(Cp932Prefix(text, room));
+  std::string out(TextPrefix(codec, text, room));
   if (onMap) out += kMap;
   return out;
 }
 
 Bytes EncodeSlot(const SlotContents& c) {
   Bytes out(L::kFileSize, 0);
+  const TextCodec codec = c.state[kStTranslated] != 0 ? TextCodec::Utf8 : TextCodec::Cp932;
+  const auto PutText = [&](Bytes& to, size_t offset, size_t size, std::string_view text) {
+    vellum::PutText(to, offset, size, text, codec);
+  };
   PutText(out, L::kHeader, L::kHeaderTextEnd + 1, c.headerText);
   PutText(out, L::kComment, L::kCommentSize - 1, c.comment);  // 30 bytes of text at most
   PutBytes(out, L::kFFlags, c.fFlags);
@@ -247,7 +252,7 @@ SlotContents SaveSlots::Capture() const {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  c.headerText = SlotHeaderText(local, vars.Name(Variables::kTitleEntry), onMap);
+  c.headerText = SlotHeaderText(local, vars.Name(Variables::kTitleEntry), onMap, e.Codec());
   auto copyFlags = [&](FlagSet set, auto& a) {
     auto bytes = vars.FlagBytes(set);
     std::copy_n(bytes.begin(), std::min(bytes.size(), a.size()), a.begin());
@@ -289,6 +294,7 @@ SlotContents SaveSlots::Capture() const {
   st[kStFullScreenText] = vars.S(150);
   st[kStPageCount] = log.PageCount();
   st[kStWindowEmpty] = window.Page().Empty();
+  st[kStTranslated] = e.Translated() ? 1 : 0;
 
   auto logBytes = log.LogBytes();
   std::copy_n(logBytes.begin(), c.lineLog.size(), c.lineLog.begin());
@@ -367,7 +373,7 @@ bool SaveSlots::WriteSlotComment(int n, std::string_view text) {
   std::optional<Bytes> bytes = ReadWholeFile(file, &error);
   if (!bytes || bytes->size() != L::kFileSize) return false;
   std::fill_n(bytes->begin() + L::kComment, L::kCommentSize, 0);
-  PutText(*bytes, L::kComment, L::kCommentSize - 1, text);
+  PutText(*bytes, L::kComment, L::kCommentSize - 1, text, engine_.Codec());
   if (!WriteFileAtomic(file, *bytes, &error)) {
     std::cerr << "vellum: " << file.string() << ": the comment could not be written: " << error
               << "\n";
@@ -439,6 +445,12 @@ std::string SaveSlots::Unplayable(const SlotContents& c) const {
   auto quoted = [](const std::string& name) { return "\"" + Cp932ToUtf8Lossy(name) + "\""; };
   // The script it continues in must be there, or nothing can go on; so
   // must every script the calls return to.
+  // A translation's text (UTF-8, laid out by its own rules) and the
+  // original's cannot stand in for each other.
+  if ((c.state[kStTranslated] != 0) != engine_.Translated())
+    return c.state[kStTranslated] != 0
+               ? "it was saved with a translation, which this game folder does not have"
+               : "it was saved without the translation this game folder now plays";
   if (missing(c.loadedName))
     return "its script " + quoted(c.loadedName) + " is not in the archives";
   const int depth = std::clamp(c.state[kStCallDepth], 0, Interpreter::kMaxCallDepth);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/text_encoding.h"
 
 namespace vellum {
 
@@ -77,11 +78,13 @@ enum SlotState : int {
   kStFullScreenText = 29,
   kStPageCount = 30,
   kStWindowEmpty = 32,
+  kStTranslated = 33,  // 1: made with a translation (its text is UTF-8)
   kStateCount = 64,
 };
 
-// Everything a slot file holds, decoded. Text fields are CP932, cut at
-// their first zero or their field's end.
+// Everything a slot file holds, decoded. Text fields are CP932 (UTF-8 in a
+// slot made with a translation), cut at their first zero or their field's
+// end.
 struct SlotContents {
   std::string headerText;  // date, two blanks, title (and "(Map)")
   std::string comment;
@@ -107,15 +110,16 @@ struct SlotContents {
 };
 
 // The file's bytes for `contents`: exactly slot_layout::kFileSize. Text
-// longer than its field is cut (a two-byte character is never split) so
-// that the field keeps its terminating zero.
+// longer than its field is cut (a character is never split) so that the
+// field keeps its terminating zero.
 Bytes EncodeSlot(const SlotContents& contents);
 // Reads a slot file. Anything but exactly kFileSize bytes is refused with
 // the reason in `why`.
 std::optional<SlotContents> DecodeSlot(ByteSpan file, std::string* why);
 // The header's first 94 bytes: "%04d/%02d/%02d %02d:%02d:%02d  %s" cut at
 // byte 94, then "(Map)" after the cut when `onMap`.
-std::string SlotHeaderText(const std::tm& when, std::string_view title, bool onMap);
+std::string SlotHeaderText(const std::tm& when, std::string_view title, bool onMap,
+                           TextCodec codec = TextCodec::Cp932);
 
 class SaveSlots {
  public:

@@ -14,6 +14,7 @@
 #include "script/interpreter.h"
 #include "shell/engine.h"
 #include "sound/sound.h"
+#include "text/glyph_renderer.h"
 #include "text/message_window.h"
 #include "text/text_out.h"
 
@@ -63,11 +64,12 @@ int FieldNumber(std::string_view s) {
 
 // Text width at a plain font of `height` pixels: the faces are fixed-pitch,
 // a two-byte character as wide as the height and a one-byte one half that.
-int PlainTextWidth(std::string_view text, int height) {
+int PlainTextWidth(std::string_view text, int height, TextCodec codec) {
   int width = 0;
   for (size_t i = 0; i < text.size();) {
-    int len = Cp932CharLength(static_cast<unsigned char>(text[i]));
-    width += len == 2 ? height : height / 2;
+    int len = CharLength(codec, static_cast<unsigned char>(text[i]));
+    // One byte is a half-width character in either encoding.
+    width += len >= 2 ? height : height / 2;
     i += size_t(len);
   }
   return width;
@@ -147,12 +149,12 @@ bool Choices::ReadAnswerLine(int offset, std::string& text) const {
       i += 2;
       continue;
     }
-    size_t len = size_t(Cp932CharLength(static_cast<unsigned char>(c)));
+    size_t len = size_t(CharLength(engine_.Codec(), static_cast<unsigned char>(c)));
     text.append(line.substr(i, len));
     i += len;
   }
   // Longer text is cut, never in the middle of a character.
-  text.resize(Cp932Prefix(text, kMaxTextBytes).size());
+  text.resize(TextPrefix(engine_.Codec(), text, kMaxTextBytes).size());
   return holds;
 }
 
@@ -280,6 +282,22 @@ void Choices::DrawAnswerText(Picture& picture, const std::string& text, int x0, 
   // Each character in colour 0 at x0 + 13 × (its first byte's 1-based
   // position).
   MessageWindow& window = engine_.MessageWindow();
+  if (engine_.Translated()) {
+    // A translation's answer is set proportionally from the first cell.
+    GlyphRenderer& glyphs = engine_.Glyphs();
+    int x = x0 + 13;
+    std::string_view previous;
+    for (size_t i = 0; i < text.size();) {
+      const size_t len = std::min(size_t(Utf8CharLength(uint8_t(text[i]))), text.size() - i);
+      const std::string_view character = std::string_view(text).substr(i, len);
+      if (!previous.empty()) x += glyphs.Kerning(previous, character);
+      window.DrawCharacterAt(picture, character, 0, x, y);
+      x += glyphs.Advance(character);
+      previous = character;
+      i += len;
+    }
+    return;
+  }
   for (size_t i = 0; i < text.size();) {
     size_t len = size_t(Cp932CharLength(static_cast<unsigned char>(text[i])));
     window.DrawCharacterAt(picture, std::string_view(text).substr(i, len), 0, x0 + 13 * int(i + 1), y);
@@ -408,7 +426,7 @@ void Choices::AnswerChoice(int button) {
 }
 
 void Choices::PlaceLabel(Entry& e) const {
-  const int w = PlainTextWidth(e.text, 16) + 32;
+  const int w = PlainTextWidth(e.text, 16, engine_.Codec()) + 32;
   e.labelLeft = e.rect.x + (e.rect.w - w) / 2;
   e.labelRight = e.labelLeft + w;
   e.labelTop = e.rect.y + (e.rect.h - 24) / 2;

@@ -78,12 +78,15 @@ void Variables::SetName(int entry, std::string_view text) {
   if (!InSpace(entry, kNameEntries)) return;
   uint8_t* dst = names_.data() + size_t(entry) * kNameEntrySize;
   std::memset(dst, 0, kNameEntrySize);
+  // A translation's UTF-8 is cut on a character boundary.
+  if (codec_ == TextCodec::Utf8) text = TextPrefix(codec_, text, kNameEntrySize - 1);
   std::memcpy(dst, text.data(), std::min<size_t>(text.size(), kNameEntrySize - 1));
 }
 
 void Variables::SetTitle(std::string_view text) {
   uint8_t* dst = names_.data() + size_t(kTitleEntry) * kNameEntrySize;
   std::memset(dst, 0, kTitleMaxBytes + 1);
+  if (codec_ == TextCodec::Utf8) text = TextPrefix(codec_, text, kTitleMaxBytes);
   std::memcpy(dst, text.data(), std::min<size_t>(text.size(), kTitleMaxBytes));
 }
 

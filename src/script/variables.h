@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_encoding.h"
+
 namespace vellum {
 
 enum class FlagSet {
@@ -83,6 +85,8 @@ class Variables {
   std::string Name(int entry) const;
   // Stores at most 31 bytes plus NUL, the rest of the entry zeroed.
   void SetName(int entry, std::string_view text);
+  // The encoding of the text the names hold (UTF-8 in a translated game).
+  void SetCodec(TextCodec codec) { codec_ = codec; }
   // The scene title: at most 63 bytes plus NUL from entry 9 on.
   void SetTitle(std::string_view text);
 
@@ -105,6 +109,7 @@ class Variables {
   std::array<uint8_t, 2000 / 8> recollection_;
   std::array<uint8_t, 81920 / 8> readMarks_;
   std::array<uint8_t, kNameTableSize> names_;
+  TextCodec codec_ = TextCodec::Cp932;
 };
 
 constexpr int Variables::StoredBits(FlagSet set) {

@@ -272,6 +272,7 @@ bool Engine::OpenArchives() {
   }
   archives_.OpenDataArchives(options_.gameDir, settings_.cdDir);
   codec_ = PatchDeclaresUtf8() ? TextCodec::Utf8 : TextCodec::Cp932;
+  vars_.SetCodec(codec_);
   return true;
 }
 
@@ -815,6 +816,8 @@ std::string Engine::DumpState() {
   json.String(Cp932ToUtf8Lossy(scene_->BackgroundName));
   json.Key("characters");
   json.String(TextToUtf8(scene_->CharacterText));
+  json.Key("translated");
+  json.Bool(Translated());
   json.Key("clipboard");
   json.String(platform_.ClipboardText());
   json.Key("display");

@@ -63,11 +63,11 @@ void WindowUi::PrepareSlotDialog(Overlay& overlay) {
        {kCommentButton, kDeleteButton, kCloseButton, ModeCaption(true), ModeCaption(false)})
     overlay.NeedGlyphs(label);
   for (const SlotRow& row : dialog.Rows()) {
-    overlay.NeedGlyphs(Utf8(row.date));
-    overlay.NeedGlyphs(Utf8(row.detail));
-    overlay.NeedGlyphs(Utf8(row.comment));
+    overlay.NeedGlyphs(engine_.TextToUtf8(row.date));
+    overlay.NeedGlyphs(engine_.TextToUtf8(row.detail));
+    overlay.NeedGlyphs(engine_.TextToUtf8(row.comment));
   }
-  for (const std::string& line : dialog.Details().lines) overlay.NeedGlyphs(Utf8(line));
+  for (const std::string& line : dialog.Details().lines) overlay.NeedGlyphs(engine_.TextToUtf8(line));
   SyncCommentBox();
   overlay.NeedGlyphs(comment_);
 }
@@ -78,7 +78,7 @@ void WindowUi::SyncCommentBox() {
   // never under the player's fingers.
   if (cp932 == commentSource_ || commentActive_) return;
   commentSource_ = cp932;
-  const std::string utf8 = Cp932ToUtf8Lossy(cp932);
+  const std::string utf8 = engine_.TextToUtf8(cp932);
   const size_t n = std::min(utf8.size(), sizeof comment_ - 1);
   std::memcpy(comment_, utf8.data(), n);
   comment_[n] = '\0';
@@ -116,11 +116,13 @@ void WindowUi::SlotDialogText(const std::string& utf8) {
     return;
   }
   SaveLoadDialog& dialog = engine_.SaveLoadDialog();
-  const std::optional<std::string> typed = Utf8ToCp932(utf8);
+  // A translated game's text (and its comments) is UTF-8.
+  const std::optional<std::string> typed =
+      engine_.Translated() ? std::optional<std::string>(utf8) : Utf8ToCp932(utf8);
   if (!typed) return;  // a character the game's text cannot hold
   std::string text = dialog.Details().comment + *typed;
   // The box holds what its buffer can; the cut to 30 bytes comes on writing.
-  if (Cp932ToUtf8Lossy(text).size() >= sizeof comment_) return;
+  if (engine_.TextToUtf8(text).size() >= sizeof comment_) return;
   dialog.SetCommentText(text);
 }
 
@@ -180,11 +182,11 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
       }
       ImGui::PopID();
       ImGui::TableSetColumnIndex(1);
-      ImGui::TextUnformatted(Utf8(row.date).c_str());
+      ImGui::TextUnformatted(engine_.TextToUtf8(row.date).c_str());
       ImGui::TableSetColumnIndex(2);
-      ImGui::TextUnformatted(Utf8(row.detail).c_str());
+      ImGui::TextUnformatted(engine_.TextToUtf8(row.detail).c_str());
       ImGui::TableSetColumnIndex(3);
-      ImGui::TextUnformatted(Utf8(row.comment).c_str());
+      ImGui::TextUnformatted(engine_.TextToUtf8(row.comment).c_str());
     }
     ImGui::EndTable();
   }
@@ -200,7 +202,7 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
   ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(255, 255, 255, 255));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(3, 2));
   ImGui::BeginChild("##page", ImVec2(217, 57), true, ImGuiWindowFlags_HorizontalScrollbar);
-  for (const std::string& line : details.lines) ImGui::TextUnformatted(Utf8(line).c_str());
+  for (const std::string& line : details.lines) ImGui::TextUnformatted(engine_.TextToUtf8(line).c_str());
   ImGui::EndChild();
   ImGui::PopStyleVar();
   ImGui::PopStyleColor();
@@ -214,9 +216,11 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(3, 3));
   ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(255, 255, 255, 255));
   if (ImGui::InputText("##comment", comment_, sizeof comment_)) {
-    if (std::optional<std::string> cp932 = Utf8ToCp932(comment_)) {
-      commentSource_ = *cp932;
-      dialog.SetCommentText(*cp932);
+    const std::optional<std::string> text =
+        engine_.Translated() ? std::optional<std::string>(comment_) : Utf8ToCp932(comment_);
+    if (text) {
+      commentSource_ = *text;
+      dialog.SetCommentText(*text);
     }
   }
   commentActive_ = ImGui::IsItemActive();

@@ -108,7 +108,7 @@ const std::string& WindowUi::Utf8(const std::string& cp932) {
   if (it != utf8_.end()) return it->second;
   // Typed comments make new texts; the cache is only a cache.
   if (utf8_.size() > 4096) utf8_.clear();
-  return utf8_.emplace(cp932, engine_.TextToUtf8(cp932)).first->second;
+  return utf8_.emplace(cp932, Cp932ToUtf8Lossy(cp932)).first->second;
 }
 
 void WindowUi::Prepare(Overlay& overlay) {

@@ -1,0 +1,197 @@
+// A translated game: the original's scripts beside a patch archive whose
+// scripts declare UTF-8, played headless. The text is set proportionally
+// with word wrap, saves remember the translation, and the original plays
+// as it always did.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/file_io.h"
+#include "e2e/harness.h"
+#include "persist/save_slots.h"
+#include "text/font_locator.h"
+#include "text/glyph_renderer.h"
+#include "text/page_grid.h"
+
+namespace e2e {
+namespace {
+
+using Scripts = std::map<std::string, std::string>;
+
+// The original's script, in Japanese.
+const Scripts kOriginal{{"main",
+                         "!S000=0\n"
+                         "*title 第一話\n"
+                         ">小春\n"
+                         "「あっ、いたいた！」\n"
+                         "\\\n"
+                         "二ページ目\n"
+                         "\\\n"}};
+
+// A game folder with the original's script and a patch translating it.
+void AddPatch(Game& game, const std::string& translated) {
+  PackScripts(game.Dir(), {{"main", ";encoding utf-8\n" + translated}}, "vg_data2.vlm");
+}
+
+// The text rows of the message window (rows 1..6) as the dump has them.
+std::vector<std::string> TextRows(const Json& dump) {
+  std::vector<std::string> rows;
+  for (size_t row = 1; row <= 6; ++row)
+    if (!dump["page"][row].string.empty()) rows.push_back(dump["page"][row].string);
+  return rows;
+}
+
+std::string Join(const std::vector<std::string>& rows, const std::string& with) {
+  std::string joined;
+  for (const std::string& row : rows) joined += (joined.empty() ? "" : with) + row;
+  return joined;
+}
+
+TEST(Translation, WordWrapBreaksAtSpacesAndKeepsEveryWordWhole) {
+  const std::string longWord(150, 'm');
+  struct Case {
+    const char* what;
+    std::string line;      // as the script has it
+    std::string expected;  // the text as typed, names put in
+    bool oneWord;          // a word wider than a row: broken inside
+    std::string settings;
+  };
+  const Case cases[] = {
+      {"spaces",
+       "It was the last week of summer vacation. The shopping street, dyed in the colours of the "
+       "sunset, was a little quieter than usual.",
+       "It was the last week of summer vacation. The shopping street, dyed in the colours of the "
+       "sunset, was a little quieter than usual.",
+       false, ""},
+      {"a word longer than a row", longWord, longWord, true, ""},
+      {"a name put in mid-line",
+       "\"Hey, there you are! Come on, ＄１, walk with me for a bit, will you? The sun is going down.\"",
+       "\"Hey, there you are! Come on, Koichi, walk with me for a bit, will you? The sun is going "
+       "down.\"",
+       false, "Name2=Koichi\n"},
+      {"a Japanese name in English text",
+       "Come on, ＄１, walk with me for a bit, will you? The sun is going down over the hill.",
+       "Come on, 航一, walk with me for a bit, will you? The sun is going down over the hill.", false,
+       ""},
+      {"punctuation at a row's end",
+       "Wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait. "
+       "Stop.",
+       "Wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait, wait. "
+       "Stop.",
+       false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game game(kOriginal);
+    AddPatch(game, "!S000=0\n" + c.line + "\n\\\n");
+    game.AddSettings(c.settings);
+    RunResult r = game.Play(DumpLine(game, 9000, "page") + "9100 quit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json page = Dump(game, "page");
+    EXPECT_TRUE(page["translated"].boolean);
+    EXPECT_EQ(page["TextWait"].Int(), 1) << "the page is typed out";
+    const std::vector<std::string> rows = TextRows(page);
+    ASSERT_GE(rows.size(), 2u) << "the line should take more than one row";
+    for (const std::string& row : rows) {
+      EXPECT_NE(row.front(), ' ') << row;
+      EXPECT_EQ(std::string(",.!?").find(row.front()), std::string::npos) << row;
+    }
+    EXPECT_EQ(Join(rows, c.oneWord ? "" : " "), c.expected);
+  }
+}
+
+TEST(Translation, APageLooksAsItsLinesSetInTheLanguagesFace) {
+  Game game(kOriginal);
+  const std::string line =
+      "It was the last week of summer vacation. Koharu waved from the sweet shop, 航一 in tow.";
+  AddPatch(game, "!S000=0\n" + line + "\n\\\n");
+  RunResult r = game.Play(ShotLine(game, 4000, "page") + DumpLine(game, 4000, "page") + "4100 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> rows = TextRows(Dump(game, "page"));
+  ASSERT_EQ(rows.size(), 2u);
+
+  // The same rows drawn by hand: the face fontconfig gives English, the
+  // Japanese one behind it, each character at its advance and kerning.
+  vellum::FontLocator fonts;
+  std::string error;
+  auto latin = fonts.ResolveForLanguage("", "en");
+  auto japanese = fonts.Resolve(vellum::kDefaultFaceName, &error);
+  ASSERT_TRUE(latin && japanese) << error;
+  auto primary = vellum::FreeTypeRasteriser::Open(latin->regular, nullptr, &error);
+  auto fallback = vellum::FreeTypeRasteriser::Open(japanese->regular, nullptr, &error);
+  ASSERT_TRUE(primary && fallback) << error;
+  vellum::GlyphRenderer glyphs(
+      std::make_unique<vellum::FallbackRasteriser>(std::move(primary), std::move(fallback)), {});
+  glyphs.SetCodec(vellum::TextCodec::Utf8);
+  glyphs.PrepareGlyphSet({});
+  glyphs.SetTextColour(0);
+  vellum::Picture expected(800, 600);
+  expected.Fill(0x000000);
+  for (size_t row = 0; row < rows.size(); ++row) {
+    int pen = 0;
+    std::string previous;
+    for (size_t i = 0; i < rows[row].size();) {
+      const size_t n = size_t(vellum::Utf8CharLength(uint8_t(rows[row][i])));
+      const std::string character = rows[row].substr(i, n);
+      if (!previous.empty()) pen += glyphs.Kerning(previous, character);
+      glyphs.PrepareGlyph(character);
+      glyphs.DrawGlyph(expected, vellum::PageGrid::CellX(0, false) + pen,
+                       vellum::PageGrid::CellY(int(row) + 1, false));
+      pen += glyphs.Advance(character);
+      previous = character;
+      i += n;
+    }
+  }
+  const vellum::Picture shot = ReadScreenshot(game.File("page.png"));
+  int differing = 0;
+  for (int y = 480; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) differing += shot.PixelAt(x, y) != expected.PixelAt(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
+// Slot 1 saved and loaded through the save/load dialog (S or L, then Enter
+// on its first row).
+constexpr const char* kSave = "1500 key S\n1600 key Enter\n";
+constexpr const char* kLoad = "1500 key L\n1600 key Enter\n";
+
+TEST(Translation, ASaveRemembersTheTranslationAndIsRefusedWithoutIt) {
+  Game game(kOriginal);
+  AddPatch(game, "!S000=0\n*title Chapter One: The Town at Dusk\n>Koharu\n\"There you are!\"\n\\\n"
+                 "Page two.\n\\\n");
+  RunResult r = game.Play(std::string(kSave) + "3000 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto bytes = vellum::ReadWholeFile(game.Dir() / "save" / "save01.dat");
+  ASSERT_TRUE(bytes);
+  auto slot = vellum::DecodeSlot(*bytes, nullptr);
+  ASSERT_TRUE(slot);
+  EXPECT_EQ(slot->state[vellum::kStTranslated], 1);
+  // The title in UTF-8, cut on a character boundary within its field.
+  EXPECT_NE(slot->headerText.find("Chapter One: The Town at Dusk"), std::string::npos);
+
+  const std::string load = kLoad;
+  r = game.Play(load + DumpLine(game, 4000, "with") + "4100 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Dump(game, "with")["messages"].array.size(), 0u) << r.err;
+
+  // Without the patch the same slot is refused, with the reason.
+  fs::remove(game.Dir() / "vg_data2.vlm");
+  r = game.Play(load + "2000 answer ok\n" + DumpLine(game, 4000, "without") + "4100 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("it was saved with a translation"), std::string::npos) << r.err;
+  const Json without = Dump(game, "without");
+  ASSERT_GE(without["messages"].array.size(), 1u);
+  EXPECT_FALSE(without["translated"].boolean);
+}
+
+TEST(Translation, ASaveOfTheOriginalIsRefusedByTheTranslation) {
+  Game game(kOriginal);
+  RunResult r = game.Play(std::string(kSave) + "3000 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  AddPatch(game, "!S000=0\nHello.\n\\\n");
+  r = game.Play(std::string(kLoad) + "2000 answer ok\n4100 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("it was saved without the translation"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace e2e

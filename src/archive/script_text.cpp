@@ -15,8 +15,16 @@ std::string LineMessage(size_t lineNumber, const char* what) {
 
 }  // namespace
 
+bool IsUtf8ScriptEntry(ByteSpan lines) {
+  const std::string_view bytes(reinterpret_cast<const char*>(lines.data()), lines.size());
+  return bytes.substr(0, bytes.find('\0')) == kUtf8ScriptDeclaration;
+}
+
 std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error) {
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  std::string_view firstLine = utf8.substr(0, utf8.find('\n'));
+  if (firstLine.ends_with('\r')) firstLine.remove_suffix(1);
+  const bool keepUtf8 = firstLine == kUtf8ScriptDeclaration;
   Bytes entry;
   entry.reserve(utf8.size() + 1);
   size_t lineNumber = 0;
@@ -34,6 +42,15 @@ std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error
       SetError(error, LineMessage(lineNumber, "holds a CR that does not end it"));
       return std::nullopt;
     }
+    if (keepUtf8) {
+      if (!IsWellFormedUtf8(line)) {
+        SetError(error, LineMessage(lineNumber, "is not well-formed UTF-8"));
+        return std::nullopt;
+      }
+      entry.insert(entry.end(), line.begin(), line.end());
+      entry.push_back(0);
+      continue;
+    }
     auto cp932 = Utf8ToCp932(line);
     if (!cp932) {
       SetError(error, LineMessage(lineNumber, "does not convert to Shift-JIS (CP932)"));
@@ -46,6 +63,7 @@ std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error
 }
 
 std::optional<std::string> ScriptEntryToText(ByteSpan lines, std::string* error) {
+  const bool keepUtf8 = IsUtf8ScriptEntry(lines);
   std::string text;
   text.reserve(lines.size() * 3 / 2);
   size_t lineNumber = 0;
@@ -59,6 +77,15 @@ std::optional<std::string> ScriptEntryToText(ByteSpan lines, std::string* error)
     if (line.find_first_of("\r\n") != std::string_view::npos) {
       SetError(error, LineMessage(lineNumber, "holds a CR or LF byte"));
       return std::nullopt;
+    }
+    if (keepUtf8) {
+      if (!IsWellFormedUtf8(line)) {
+        SetError(error, LineMessage(lineNumber, "is not well-formed UTF-8"));
+        return std::nullopt;
+      }
+      text += line;
+      text += '\n';
+      continue;
     }
     auto utf8 = Cp932ToUtf8(line);
     if (!utf8) {

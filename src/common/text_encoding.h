@@ -30,4 +30,8 @@ std::string Cp932UpperCase(std::string_view s);
 // character.
 std::string_view Cp932Prefix(std::string_view s, size_t maxBytes);
 
+// Well-formed UTF-8 as Unicode defines it: no stray continuation byte, no
+// cut sequence, no overlong form, no surrogate, nothing above U+10FFFF.
+bool IsWellFormedUtf8(std::string_view text);
+
 }  // namespace vellum

@@ -234,6 +234,15 @@ std::vector<std::string> Missing(const std::vector<std::string>& a, const std::v
   return out;
 }
 
+// The "$" marks of an answer, each with the byte after it, sorted.
+std::vector<std::string> NameMarks(std::string_view answer) {
+  std::vector<std::string> marks;
+  for (size_t p = answer.find('$'); p != std::string_view::npos; p = answer.find('$', p + 2))
+    marks.emplace_back(answer.substr(p, 2));
+  std::sort(marks.begin(), marks.end());
+  return marks;
+}
+
 }  // namespace
 
 std::string_view KindName(StringKind kind) {
@@ -292,7 +301,9 @@ Bytes BuildTranslatedScript(const DecodedScript& script, const std::vector<Scrip
   out.push_back(0);
   auto append = [&out](std::string_view s) { out.insert(out.end(), s.begin(), s.end()); };
   for (size_t i = 0; i < script.utf8.size(); ++i) {
-    if (replaced[i]) {
+    // A translation equal to the original leaves the line as written (an
+    // answer's conditions where they stood).
+    if (replaced[i] && *replaced[i] != owner[i]->text) {
       append(owner[i]->before);
       append(*replaced[i]);
       append(owner[i]->after);
@@ -344,12 +355,13 @@ std::vector<TranslationProblem> AssessTranslation(StringKind kind, std::string_v
     case StringKind::Choice:
       if (translation.find('(') != std::string_view::npos)
         unusable("holds '(', which starts a condition in an answer");
-      for (size_t p = translation.find('$'); p != std::string_view::npos;
-           p = translation.find('$', p + 1)) {
-        if (p + 1 >= translation.size() || translation[p + 1] < '0' || translation[p + 1] > '9') {
-          note("holds '$' without a digit after it: the answer shows a name there");
-          break;
-        }
+      {
+        // "$" and the byte after it put in a string variable.
+        const auto want = NameMarks(original), have = NameMarks(translation);
+        const auto lost = Missing(want, have), added = Missing(have, want);
+        if (!lost.empty()) note("lacks " + Joined(lost) + " of the original");
+        if (!added.empty())
+          note("adds " + Joined(added) + ": '$' and the character after it put in a name");
       }
       tooLong(kMaxChoiceBytes, "the choice box takes");
       break;

@@ -57,7 +57,8 @@ std::vector<ScriptString> FindScriptStrings(const DecodedScript& script, ScriptR
 // The translated script's lines: the declaration line, then every line of
 // the script, with the string of each line whose `translation` (by the
 // index of `strings`) is set replaced by it, and every other line as the
-// original converted to UTF-8. Each line is ended by NUL.
+// original converted to UTF-8 (as is a line whose translation equals its
+// string). Each line is ended by NUL.
 vellum::Bytes BuildTranslatedScript(const DecodedScript& script,
                                     const std::vector<ScriptString>& strings,
                                     const std::vector<std::optional<std::string>>& translation);

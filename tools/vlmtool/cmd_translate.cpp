@@ -45,7 +45,8 @@ int Translate(const std::vector<std::string>& args) {
 
 std::vector<Command> TranslateCommands() {
   return {
-      {"translate", "extract GAME_DIR PO_DIR | build GAME_DIR PO_DIR PATCH.vlm | check GAME_DIR PO_DIR",
+      {"translate",
+       "extract GAME_DIR PO_DIR | build GAME_DIR PO_DIR PATCH.vlm | check GAME_DIR PO_DIR",
        "translations: write a gettext PO file per script of the game (its text lines, speaker "
        "names, answers, click-map labels and titles; kept translations stay), build the patch "
        "archive (vg_data2.vlm) of the translated scripts, or list what is untranslated, fuzzy, "

@@ -1,5 +1,7 @@
 // vlmtool's translation kit: the strings found in scripts, the PO files
 // written for them and the patch archive built from their translations.
+#include "translate/translation_kit.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "common/file_io.h"
 #include "translate/po_file.h"
 #include "translate/script_strings.h"
-#include "translate/translation_kit.h"
 
 namespace vlmtool {
 namespace {
@@ -23,36 +24,36 @@ using vellum::Bytes;
 // A scenario script with a string of every kind, and lines of every kind
 // that is not one.
 constexpr std::string_view kMain =
-    "; タイトル\n"                         // 1
-    "*title 第一話　夕暮れ\n"              // 2
-    ":START\n"                              // 3
-    ">小春\n"                               // 4
-    "[voice KOH_001\n"                      // 5 markup alone
-    "「ねえ＄１、行こう！」%\n"            // 6
-    "\\\n"                                  // 7
-    ">小春\n"                               // 8 the same name again
+    "; タイトル\n"                              // 1
+    "*title 第一話　夕暮れ\n"                   // 2
+    ":START\n"                                  // 3
+    ">小春\n"                                   // 4
+    "[voice KOH_001\n"                          // 5 markup alone
+    "「ねえ＄１、行こう！」%\n"                 // 6
+    "\\\n"                                      // 7
+    ">小春\n"                                   // 8 the same name again
     "星が<2 ほし>見える。[col 4]青い[col 0]\n"  // 9
-    "=\n"                                   // 10
-    ">＄０\n"                               // 11 a string variable
-    "\n"                                    // 12
-    "*select\n"                             // 13
-    "{はい\n"                               // 14
-    "!V001=1\n"                             // 15
-    "{(F001=1)星図を(V002=1)広げる\n"       // 16
-    "!V001=2\n"                             // 17
-    "}\n"                                   // 18
-    "*cjmp V001\n"                          // 19
-    "{\n"                                   // 20 a branch, not an answer
-    "いち\n"                                // 21
-    "{\n"                                   // 22
-    "[gra B_X,6]\n"                         // 23 markup alone
-    "}\n"                                   // 24
-    "*clickmap TOWN\n"                      // 25
-    "{\n"                                   // 26 keeps the map's label
-    "{*\n"                                  // 27 lights a picture part
-    "{(F002=1)海へ\n"                       // 28
-    "}\n"                                   // 29
-    "@sroll STAFF\n";                       // 30
+    "=\n"                                       // 10
+    ">＄０\n"                                   // 11 a string variable
+    "\n"                                        // 12
+    "*select\n"                                 // 13
+    "{はい\n"                                   // 14
+    "!V001=1\n"                                 // 15
+    "{(F001=1)星図を(V002=1)広げる\n"           // 16
+    "!V001=2\n"                                 // 17
+    "}\n"                                       // 18
+    "*cjmp V001\n"                              // 19
+    "{\n"                                       // 20 a branch, not an answer
+    "いち\n"                                    // 21
+    "{\n"                                       // 22
+    "[gra B_X,6]\n"                             // 23 markup alone
+    "}\n"                                       // 24
+    "*clickmap TOWN\n"                          // 25
+    "{\n"                                       // 26 keeps the map's label
+    "{*\n"                                      // 27 lights a picture part
+    "{(F002=1)海へ\n"                           // 28
+    "}\n"                                       // 29
+    "@sroll STAFF\n";                           // 30
 
 constexpr std::string_view kMap =
     "; 地図\n"
@@ -86,7 +87,8 @@ struct Found {
 
 std::vector<Found> Strings(std::string_view text, ScriptRole role) {
   std::vector<Found> found;
-  for (const auto& s : FindScriptStrings(Decoded(text), role)) found.push_back({s.line, s.kind, s.text});
+  for (const auto& s : FindScriptStrings(Decoded(text), role))
+    found.push_back({s.line, s.kind, s.text});
   return found;
 }
 
@@ -131,7 +133,8 @@ TEST(ScriptStrings, AssessesTranslations) {
       {StringKind::Text, "「あっ」[voice A%", "\"Oh!\"[voice A%", "", false},
       {StringKind::Text, "星<2 ほし>", "Stars", "", false},  // ruby may go
       {StringKind::Text, "あ%", "Ah", "lacks the markup '%'", false},
-      {StringKind::Text, "あ[col 4]い[col 0]", "A [col 4]b[col 0] 50%", "adds the markup '%'", false},
+      {StringKind::Text, "あ[col 4]い[col 0]", "A [col 4]b[col 0] 50%", "adds the markup '%'",
+       false},
       {StringKind::Text, "ねえ＄１", "Hey, ＄２", "lacks the markup '＄１'", false},
       {StringKind::Text, "あ▼い", "A▼", "", false},
       {StringKind::Text, "あ", "*hmm*", "begins with '*', which would not be read as text", true},
@@ -140,18 +143,23 @@ TEST(ScriptStrings, AssessesTranslations) {
       {StringKind::Text, "あ", "bad \xC3", "is not well-formed UTF-8", true},
       {StringKind::Name, "館長", "Director", "", false},
       {StringKind::Name, "館長", "The Old Stargazer", "", false},
-      {StringKind::Name, "館長", "The Planetarium Head", "is 20 bytes long; a save keeps 19", false},
-      {StringKind::Name, "館長", std::string(87, 'x'), "is 87 bytes long; the name plate takes 86", false},
+      {StringKind::Name, "館長", "The Planetarium Head", "is 20 bytes long; a save keeps 19",
+       false},
+      {StringKind::Name, "館長", std::string(87, 'x'), "is 87 bytes long; the name plate takes 86",
+       false},
       {StringKind::Choice, "はい", "Yes (really)", "holds '(', which starts a condition", true},
       {StringKind::Choice, "$1と行く", "Go with $1", "", false},
       {StringKind::Choice, "$1と行く", "Go alone", "lacks '$1' of the original", false},
-      {StringKind::Choice, "買う", "Pay $5", "adds '$5': '$' and the character after it put in a name", false},
+      {StringKind::Choice, "買う", "Pay $5",
+       "adds '$5': '$' and the character after it put in a name", false},
       {StringKind::Choice, "長い", std::string(64, 'x'), "", false},
-      {StringKind::Choice, "長い", std::string(65, 'x'), "is 65 bytes long; the choice box takes 64", false},
+      {StringKind::Choice, "長い", std::string(65, 'x'),
+       "is 65 bytes long; the choice box takes 64", false},
       {StringKind::Label, "丘", "Hill, north", "holds ','", true},
       {StringKind::Label, "丘", "@hill", "begins with '@'", true},
       {StringKind::Title, "第一話", std::string(63, 'x'), "", false},
-      {StringKind::Title, "第一話", std::string(64, 'x'), "is 64 bytes long; a save keeps 63", false},
+      {StringKind::Title, "第一話", std::string(64, 'x'), "is 64 bytes long; a save keeps 63",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.translation);
@@ -254,7 +262,8 @@ class TranslationKit : public testing::Test {
     return vellum::ScriptEntryToText(entries[name]).value_or("<not text>");
   }
 
-  fs::path dir_ = fs::temp_directory_path() / ("vellum_translate_" + std::to_string(std::random_device()()));
+  fs::path dir_ =
+      fs::temp_directory_path() / ("vellum_translate_" + std::to_string(std::random_device()()));
   fs::path game_ = dir_ / "game";
   fs::path po_ = dir_ / "po";
   fs::path patch_ = dir_ / "vg_data2.vlm";
@@ -287,9 +296,8 @@ TEST_F(TranslationKit, RoundTripGivesTheOriginalScripts) {
   // earlier translation patch's UTF-8 entry is no part of the game.
   const Bytes patchedMap = Entry(":TOWN\n1\n丘,1,2,3,4\n");
   const Bytes extra = Entry("追加の行\n");
-  WriteArchive(game_ / "vg_data2.vlm", {{"MAP", patchedMap},
-                                        {"EXTRA", extra},
-                                        {"MAIN", Entry(";encoding utf-8\nold\n")}});
+  WriteArchive(game_ / "vg_data2.vlm",
+               {{"MAP", patchedMap}, {"EXTRA", extra}, {"MAIN", Entry(";encoding utf-8\nold\n")}});
   Extract();
   EXPECT_EQ(Po("MAP").entries.size(), 1u);
   EXPECT_EQ(Po("EXTRA").entries.size(), 1u);
@@ -389,14 +397,15 @@ TEST_F(TranslationKit, CheckListsWhatIsMissingFuzzyTooLongOrStale) {
   Translate("MAP", {{"丘の上", {"Hill", false}}, {"海", {"The sea", true}}});
   EXPECT_EQ(Check().size(), 9u);
 
-  Translate("MAIN", {{"第一話　夕暮れ", {std::string(70, 'T'), false}},
-                     {"小春", {"Koharu", false}},
-                     {"「ねえ＄１、行こう！」%", {"\"Hey, ＄１, let's go!\"%", false}},
-                     {"星が<2 ほし>見える。[col 4]青い[col 0]", {"Stars, [col 4]blue[col 0].", false}},
-                     {"はい", {"Yes", false}},
-                     {"星図を広げる", {"Open the chart", false}},
-                     {"いち", {"One", false}},
-                     {"海へ", {"To the sea", false}}});
+  Translate("MAIN",
+            {{"第一話　夕暮れ", {std::string(70, 'T'), false}},
+             {"小春", {"Koharu", false}},
+             {"「ねえ＄１、行こう！」%", {"\"Hey, ＄１, let's go!\"%", false}},
+             {"星が<2 ほし>見える。[col 4]青い[col 0]", {"Stars, [col 4]blue[col 0].", false}},
+             {"はい", {"Yes", false}},
+             {"星図を広げる", {"Open the chart", false}},
+             {"いち", {"One", false}},
+             {"海へ", {"To the sea", false}}});
   Translate("MAP", {{"海", {"The sea", false}}});
   EXPECT_EQ(Check(), std::vector<std::string>{"MAIN:2: title: is 70 bytes long; a save keeps 63"});
 
@@ -408,7 +417,8 @@ TEST_F(TranslationKit, CheckListsWhatIsMissingFuzzyTooLongOrStale) {
       "GONE: no script of the game with strings has this name",
       "MAIN:2: title: is 70 bytes long; a save keeps 63",
       "MAIN:21: text: untranslated",
-      "MAIN:21: text: translated, but no line of the script reads \"いち\" any more (extract again)",
+      "MAIN:21: text: translated, but no line of the script reads \"いち\" any more (extract "
+      "again)",
   };
   EXPECT_EQ(Check(), expected);
 

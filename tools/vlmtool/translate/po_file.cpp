@@ -4,9 +4,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -35,11 +35,12 @@ void KeepError(const char* filename, size_t lineno, const char* text) {
     std::snprintf(currentGuard->firstError, sizeof currentGuard->firstError, "line %zu: %s", lineno,
                   text ? text : "");
   else
-    std::snprintf(currentGuard->firstError, sizeof currentGuard->firstError, "%s", text ? text : "");
+    std::snprintf(currentGuard->firstError, sizeof currentGuard->firstError, "%s",
+                  text ? text : "");
 }
 
-void OnError(int severity, po_message_t, const char* filename, size_t lineno, size_t,
-             int, const char* text) {
+void OnError(int severity, po_message_t, const char* filename, size_t lineno, size_t, int,
+             const char* text) {
   if (severity == PO_SEVERITY_WARNING) return;
   KeepError(filename, lineno, text);
   if (severity == PO_SEVERITY_FATAL_ERROR && currentGuard) std::longjmp(currentGuard->jump, 1);
@@ -167,7 +168,8 @@ std::optional<PoCatalog> ReadPoFile(const fs::path& file, std::string* error) {
     const char* id = po_message_msgid(message);
     if (!context && id[0] == '\0') continue;  // the header entry
     if (po_message_msgid_plural(message)) {
-      Fail(error, file, std::string("the entry \"") + id + "\" has plural forms, which scripts do not have");
+      Fail(error, file,
+           std::string("the entry \"") + id + "\" has plural forms, which scripts do not have");
       return std::nullopt;
     }
     PoEntry entry;
@@ -219,7 +221,8 @@ bool WritePoFile(const fs::path& file, const PoCatalog& catalog, std::string* er
   if (!bytes)
     return Fail(error, file,
                 guard.firstError[0] != '\0' ? std::string(guard.firstError)
-                                            : !readError.empty() ? readError : "cannot be written");
+                : !readError.empty()        ? readError
+                                            : "cannot be written");
   std::string writeError;
   if (!vellum::WriteFileAtomic(file, *bytes, &writeError)) {
     if (error) *error = writeError;

@@ -67,7 +67,8 @@ TextScan ScanText(std::string_view line) {
     if (rest[0] == '<') {
       // Ruby: an optional count, then the reading up to ">".
       const size_t close = rest.find('>');
-      std::string_view reading = rest.substr(1, close == std::string_view::npos ? rest.npos : close - 1);
+      std::string_view reading =
+          rest.substr(1, close == std::string_view::npos ? rest.npos : close - 1);
       while (!reading.empty() && ((reading[0] >= '0' && reading[0] <= '9') || reading[0] == ' '))
         reading.remove_prefix(1);
       scan.visible = scan.visible || !reading.empty();
@@ -81,10 +82,10 @@ TextScan ScanText(std::string_view line) {
       break;
     }
     if (rest.starts_with(kNameMark)) {
-      const size_t length =
-          std::min(rest.size(), kNameMark.size() + (rest.size() > kNameMark.size()
-                                                         ? Utf8Length(uint8_t(rest[kNameMark.size()]))
-                                                         : 0));
+      const size_t length = std::min(
+          rest.size(),
+          kNameMark.size() +
+              (rest.size() > kNameMark.size() ? Utf8Length(uint8_t(rest[kNameMark.size()])) : 0));
       scan.markup.emplace_back(rest.substr(0, length));
       i += length;
       continue;
@@ -148,8 +149,8 @@ std::vector<ScriptString> ScenarioStrings(const DecodedScript& script) {
         } else if (command == vellum::Command::Title) {
           const size_t offset = size_t(vellum::GetCommandInfo(*command).argumentOffset);
           if (line.size() > offset)
-            strings.push_back({lineNumber, StringKind::Title, line.substr(offset),
-                               line.substr(0, offset), ""});
+            strings.push_back(
+                {lineNumber, StringKind::Title, line.substr(offset), line.substr(0, offset), ""});
         }
         break;
       }
@@ -212,7 +213,8 @@ std::vector<ScriptString> ClickMapStrings(const DecodedScript& script) {
       const size_t comma = std::min(line.find(','), line.size());
       std::string label = line.substr(0, comma);
       if (!label.empty() && !IsLightingMark(label))
-        strings.push_back({int(k + 1), StringKind::Label, std::move(label), "", line.substr(comma)});
+        strings.push_back(
+            {int(k + 1), StringKind::Label, std::move(label), "", line.substr(comma)});
     }
     i = k - 1;
   }
@@ -228,7 +230,8 @@ std::string Joined(const std::vector<std::string>& items) {
 }
 
 // The items of `a` that `b` lacks (both sorted).
-std::vector<std::string> Missing(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+std::vector<std::string> Missing(const std::vector<std::string>& a,
+                                 const std::vector<std::string>& b) {
   std::vector<std::string> out;
   std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
   return out;
@@ -247,11 +250,16 @@ std::vector<std::string> NameMarks(std::string_view answer) {
 
 std::string_view KindName(StringKind kind) {
   switch (kind) {
-    case StringKind::Text: return "text";
-    case StringKind::Name: return "name";
-    case StringKind::Choice: return "choice";
-    case StringKind::Label: return "label";
-    case StringKind::Title: return "title";
+    case StringKind::Text:
+      return "text";
+    case StringKind::Name:
+      return "name";
+    case StringKind::Choice:
+      return "choice";
+    case StringKind::Label:
+      return "label";
+    case StringKind::Title:
+      return "title";
   }
   return "";
 }
@@ -279,9 +287,12 @@ std::optional<DecodedScript> DecodeScript(ByteSpan entry, std::string* error) {
 
 std::vector<ScriptString> FindScriptStrings(const DecodedScript& script, ScriptRole role) {
   switch (role) {
-    case ScriptRole::Scenario: return ScenarioStrings(script);
-    case ScriptRole::ClickMaps: return ClickMapStrings(script);
-    case ScriptRole::Data: return {};
+    case ScriptRole::Scenario:
+      return ScenarioStrings(script);
+    case ScriptRole::ClickMaps:
+      return ClickMapStrings(script);
+    case ScriptRole::Data:
+      return {};
   }
   return {};
 }

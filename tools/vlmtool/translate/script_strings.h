@@ -74,10 +74,10 @@ std::vector<TranslationProblem> AssessTranslation(StringKind kind, std::string_v
                                                   std::string_view translation);
 
 // The byte limits the player keeps (UTF-8 bytes of the translation).
-inline constexpr size_t kMaxNameBytes = 86;        // the speaker name buffer
-inline constexpr size_t kMaxSavedNameBytes = 19;   // the name field of a save slot
-inline constexpr size_t kMaxChoiceBytes = 64;      // a choice box row, a click-map label
-inline constexpr size_t kMaxTitleBytes = 63;       // the title a save slot shows
+inline constexpr size_t kMaxNameBytes = 86;       // the speaker name buffer
+inline constexpr size_t kMaxSavedNameBytes = 19;  // the name field of a save slot
+inline constexpr size_t kMaxChoiceBytes = 64;     // a choice box row, a click-map label
+inline constexpr size_t kMaxTitleBytes = 63;      // the title a save slot shows
 
 // The markup of a text line that a translation keeps: waits ("%" with its
 // digits), inline tags as written ("[col 4]", "[voice KOH_001" to the end of

@@ -24,8 +24,8 @@ using vellum::Bytes;
 // Scripts the engine and its modes read as data; the scripts the `roll` and
 // `sroll` commands name are data scripts too. "map" holds the click maps.
 constexpr std::string_view kClickMapScript = "MAP";
-constexpr std::string_view kDataScripts[] = {"EFFECT",  "VIEW",    "MAPCTRL",     "SELTREE",
-                                             "ENDROLL", "SYS_FLASHBAK"};
+constexpr std::string_view kDataScripts[] = {"EFFECT",  "VIEW",    "MAPCTRL",
+                                             "SELTREE", "ENDROLL", "SYS_FLASHBAK"};
 
 struct GameScript {
   std::string name;  // CP932, upper-cased, as the archive holds it
@@ -95,8 +95,10 @@ bool LoadGame(const fs::path& gameDir, std::vector<GameScript>* scripts,
     }
   }
   for (GameScript& script : *scripts) {
-    if (script.name == kClickMapScript) script.role = ScriptRole::ClickMaps;
-    else if (dataNames.count(script.name)) script.role = ScriptRole::Data;
+    if (script.name == kClickMapScript)
+      script.role = ScriptRole::ClickMaps;
+    else if (dataNames.count(script.name))
+      script.role = ScriptRole::Data;
     auto stem = vellum::Cp932ToUtf8(script.name);
     if (stem && !stem->empty() && *stem != "." && *stem != ".." &&
         stem->find('/') == std::string::npos)
@@ -208,18 +210,18 @@ bool ReviewGame(const fs::path& gameDir, const fs::path& poDir, Review* review,
       // A string on several lines is one entry: its problems are told once.
       if (!reported.insert(key).second) continue;
       for (const auto& p : problems)
-        review->findings.push_back({script.stem, size_t(s.line), std::string(KindName(s.kind)) + ": " + p});
+        review->findings.push_back(
+            {script.stem, size_t(s.line), std::string(KindName(s.kind)) + ": " + p});
     }
     if (catalog) {
       for (const PoEntry& entry : catalog->entries) {
         if (entry.obsolete || entry.str.empty() || matched.count(Key(entry.context, entry.id)))
           continue;
         const size_t line = entry.references.empty() ? 0 : entry.references.front().second;
-        review->findings.push_back(
-            {script.stem, line,
-             (entry.context.empty() ? "?" : entry.context) +
-                 ": translated, but no line of the script reads \"" + entry.id +
-                 "\" any more (extract again)"});
+        review->findings.push_back({script.stem, line,
+                                    (entry.context.empty() ? "?" : entry.context) +
+                                        ": translated, but no line of the script reads \"" +
+                                        entry.id + "\" any more (extract again)"});
       }
     }
     review->scripts.emplace_back(&script, std::move(*strings));
@@ -313,7 +315,8 @@ bool BuildTranslation(const fs::path& gameDir, const fs::path& poDir, const fs::
     const auto& [script, strings] = review.scripts[i];
     Bytes lines = BuildTranslatedScript(strings.decoded, strings.strings, use);
     if (lines.size() > size_t(vellum::Interpreter::kScriptBufferSize))
-      return Fail(error, script->stem + ": the translated script is " + std::to_string(lines.size()) +
+      return Fail(error, script->stem + ": the translated script is " +
+                             std::to_string(lines.size()) +
                              " bytes long; the player loads at most " +
                              std::to_string(vellum::Interpreter::kScriptBufferSize));
     translated.emplace(script, std::move(lines));
@@ -323,8 +326,10 @@ bool BuildTranslation(const fs::path& gameDir, const fs::path& poDir, const fs::
   std::vector<vellum::ArchiveEntry> entries;
   for (const GameScript& script : scripts) {
     auto it = translated.find(&script);
-    if (it != translated.end()) entries.push_back({script.name, std::move(it->second)});
-    else if (script.fromGamePatch) entries.push_back({script.name, script.lines});
+    if (it != translated.end())
+      entries.push_back({script.name, std::move(it->second)});
+    else if (script.fromGamePatch)
+      entries.push_back({script.name, script.lines});
   }
   std::string buildError;
   Bytes archive = vellum::BuildScriptArchive(entries, &buildError);
@@ -335,7 +340,8 @@ bool BuildTranslation(const fs::path& gameDir, const fs::path& poDir, const fs::
 }
 
 std::optional<std::vector<std::string>> CheckTranslation(const fs::path& gameDir,
-                                                         const fs::path& poDir, std::string* error) {
+                                                         const fs::path& poDir,
+                                                         std::string* error) {
   std::error_code ec;
   if (!fs::is_directory(poDir, ec)) {
     Fail(error, poDir.string() + ": not a folder");

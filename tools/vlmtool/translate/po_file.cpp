@@ -128,6 +128,9 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 std::string NewPoHeader(const std::string& project) {
   return "Project-Id-Version: " + project +
          "\n"
+         "PO-Revision-Date: \n"
+         "Last-Translator: \n"
+         "Language-Team: \n"
          "Language: \n"
          "MIME-Version: 1.0\n"
          "Content-Type: text/plain; charset=UTF-8\n"

@@ -14,7 +14,7 @@ test-deps:
 
 # The player as it is played: the program, the archive tool and the demo
 # game, no test of any kind.
-RELEASE_TARGETS = vellum vlmtool demo_game
+RELEASE_TARGETS = vellum vlmtool demo_game demo_game_en
 
 build/release/CMakeCache.txt: | deps
 	cmake --preset release -DVELLUM_DEMO_OUT=$(CURDIR)/build/demo
@@ -22,12 +22,24 @@ build/release/CMakeCache.txt: | deps
 build-release: deps build/release/CMakeCache.txt
 	$(CMAKE_BUILD) release -j $(JOBS) --target $(RELEASE_TARGETS)
 
+# DEMO_LANG=en plays the demo translated (build/demo-en: the demo's folder
+# with the patch archive built from demo/translations/en). The variable is
+# not LANG: that one is the locale, set in most sessions already.
+DEMO_LANG ?=
+ifneq ($(DEMO_LANG),)
+ifeq ($(wildcard demo/translations/$(DEMO_LANG)/*.po),)
+$(error DEMO_LANG=$(DEMO_LANG): the demo has no such translation (demo/translations/ holds them))
+endif
+endif
+DEMO_SUFFIX = $(if $(DEMO_LANG),-$(DEMO_LANG))
+
 # The demo's saves and read marks live with the player's other data, not
-# in the build tree that `make clean` deletes.
-DEMO_SAVES ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/vellum/demo
+# in the build tree that `make clean` deletes. A translation's saves go
+# apart: a save holds places in the scripts, which a translation moves.
+DEMO_SAVES ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/vellum/demo$(DEMO_SUFFIX)
 
 run: build-release
-	./build/release/vellum --game-dir build/demo --save-dir "$(DEMO_SAVES)" $(ARGS)
+	./build/release/vellum --game-dir build/demo$(DEMO_SUFFIX) --save-dir "$(DEMO_SAVES)" $(ARGS)
 
 build/asan/CMakeCache.txt: | test-deps
 	cmake --preset asan

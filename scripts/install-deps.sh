@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
-  libgsm1-dev libmpg123-dev libwebsockets-dev
+  libgsm1-dev libmpg123-dev libwebsockets-dev libgettextpo-dev
   libimgui-dev
 )
 test_packages=(

@@ -15,13 +15,16 @@ std::string LineMessage(size_t lineNumber, const char* what) {
 
 }  // namespace
 
+bool IsUtf8ScriptEntry(ByteSpan lines) {
+  const std::string_view bytes(reinterpret_cast<const char*>(lines.data()), lines.size());
+  return bytes.substr(0, bytes.find('\0')) == kUtf8ScriptDeclaration;
+}
+
 std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error) {
   if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-  // A translation's script declares UTF-8 on its first line and is kept so.
-  const bool keepUtf8 = utf8.starts_with(kUtf8ScriptDeclaration) &&
-                        (utf8.size() == kUtf8ScriptDeclaration.size() ||
-                         utf8[kUtf8ScriptDeclaration.size()] == '\n' ||
-                         utf8[kUtf8ScriptDeclaration.size()] == '\r');
+  std::string_view firstLine = utf8.substr(0, utf8.find('\n'));
+  if (firstLine.ends_with('\r')) firstLine.remove_suffix(1);
+  const bool keepUtf8 = firstLine == kUtf8ScriptDeclaration;
   Bytes entry;
   entry.reserve(utf8.size() + 1);
   size_t lineNumber = 0;
@@ -40,8 +43,8 @@ std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error
       return std::nullopt;
     }
     if (keepUtf8) {
-      if (GameTextToUtf8(TextCodec::Utf8, line) != line) {
-        SetError(error, LineMessage(lineNumber, "is not valid UTF-8"));
+      if (!IsWellFormedUtf8(line)) {
+        SetError(error, LineMessage(lineNumber, "is not well-formed UTF-8"));
         return std::nullopt;
       }
       entry.insert(entry.end(), line.begin(), line.end());
@@ -60,6 +63,7 @@ std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error
 }
 
 std::optional<std::string> ScriptEntryToText(ByteSpan lines, std::string* error) {
+  const bool keepUtf8 = IsUtf8ScriptEntry(lines);
   std::string text;
   text.reserve(lines.size() * 3 / 2);
   size_t lineNumber = 0;
@@ -74,7 +78,16 @@ std::optional<std::string> ScriptEntryToText(ByteSpan lines, std::string* error)
       SetError(error, LineMessage(lineNumber, "holds a CR or LF byte"));
       return std::nullopt;
     }
-    auto utf8 = IsUtf8Script(lines) ? std::optional<std::string>(line) : Cp932ToUtf8(line);
+    if (keepUtf8) {
+      if (!IsWellFormedUtf8(line)) {
+        SetError(error, LineMessage(lineNumber, "is not well-formed UTF-8"));
+        return std::nullopt;
+      }
+      text += line;
+      text += '\n';
+      continue;
+    }
+    auto utf8 = Cp932ToUtf8(line);
     if (!utf8) {
       SetError(error, LineMessage(lineNumber, "does not convert from Shift-JIS (CP932)"));
       return std::nullopt;
@@ -99,13 +112,6 @@ Bytes ScriptLinesToUtf8(ByteSpan lines) {
     pos = end + 1;
   }
   return out;
-}
-
-bool IsUtf8Script(ByteSpan lines) {
-  const std::string_view text(reinterpret_cast<const char*>(lines.data()), lines.size());
-  return text.starts_with(kUtf8ScriptDeclaration) &&
-         (text.size() == kUtf8ScriptDeclaration.size() ||
-          text[kUtf8ScriptDeclaration.size()] == '\0');
 }
 
 void NegateScriptBytes(std::span<uint8_t> bytes) {

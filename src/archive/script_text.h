@@ -1,6 +1,10 @@
 // Script entries hold CP932 lines, each ended by one NUL byte, stored in the
 // archive with every byte negated. Authors and translators work on them as
 // UTF-8 text files; these convert between the two.
+//
+// A translated script declares itself with its first line, a comment to
+// every reader of the CP932 rules: its lines are then UTF-8 and are kept as
+// they are in both directions.
 #pragma once
 
 #include <optional>
@@ -12,6 +16,13 @@
 
 namespace vellum {
 
+// The first line of a script whose lines are UTF-8.
+inline constexpr std::string_view kUtf8ScriptDeclaration = ";encoding utf-8";
+
+// Whether an entry's lines (already un-negated) start with the declaration
+// line: exactly kUtf8ScriptDeclaration, then NUL or the end of the entry.
+bool IsUtf8ScriptEntry(ByteSpan lines);
+
 // UTF-8 text (LF or CRLF line ends, an optional byte-order mark) to the
 // lines of a script entry: each text line converted to CP932 and ended by
 // NUL. A final line end does not start another line. Refused (nullopt,
@@ -22,12 +33,9 @@ std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error
 // The lines of a script entry (already un-negated) back to UTF-8 text, one
 // LF-ended text line per NUL-ended line; bytes after the last NUL count as
 // one more line. Refused when a line does not convert from CP932 or holds a
-// CR or LF byte, which a text line cannot keep.
+// CR or LF byte, which a text line cannot keep. An entry that starts with
+// the declaration is given back as it is, its lines checked to be UTF-8.
 std::optional<std::string> ScriptEntryToText(ByteSpan lines, std::string* error = nullptr);
-
-// Whether the entry's lines (un-negated) are a translation's UTF-8 script:
-// its first line is the declaration ";encoding utf-8".
-bool IsUtf8Script(ByteSpan lines);
 
 // CP932 script lines (un-negated) as UTF-8 lines, for a translated game that
 // plays a script its patch leaves as it was: what does not convert becomes

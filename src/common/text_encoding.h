@@ -27,10 +27,6 @@ inline int Cp932CharLength(unsigned char lead) { return (lead >= 0x20 && lead <=
 // a translated game (whose scripts are all read as UTF-8).
 enum class TextCodec { Cp932, Utf8 };
 
-// The first line of a script written in UTF-8: a comment to every rule of
-// the script language, so an original game never sees it.
-inline constexpr std::string_view kUtf8ScriptDeclaration = ";encoding utf-8";
-
 // The length of the UTF-8 character a byte starts; a byte that starts none
 // (a stray continuation byte, an invalid byte) counts as one.
 int Utf8CharLength(unsigned char lead);
@@ -58,5 +54,9 @@ std::string Cp932UpperCase(std::string_view s);
 // The longest prefix of at most `maxBytes` bytes that does not split a
 // character.
 std::string_view Cp932Prefix(std::string_view s, size_t maxBytes);
+
+// Well-formed UTF-8 as Unicode defines it: no stray continuation byte, no
+// cut sequence, no overlong form, no surrogate, nothing above U+10FFFF.
+bool IsWellFormedUtf8(std::string_view text);
 
 }  // namespace vellum

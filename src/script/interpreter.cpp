@@ -164,7 +164,7 @@ bool Interpreter::LoadScript(const std::string& name, int target) {
   NegateScriptBytes(bytes);
   // A translated game reads all its text as UTF-8: the scripts the patch
   // leaves untranslated are converted as they load.
-  if (engine_.Translated() && !IsUtf8Script(bytes)) bytes = ScriptLinesToUtf8(bytes);
+  if (engine_.Translated() && !IsUtf8ScriptEntry(bytes)) bytes = ScriptLinesToUtf8(bytes);
   return InstallScript(name, bytes, target);
 }
 

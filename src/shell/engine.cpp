@@ -284,7 +284,7 @@ bool Engine::PatchDeclaresUtf8() const {
     Bytes bytes;
     if (!archives_.Read({ArchiveId::ScriptPatch, int(i)}, bytes)) continue;
     NegateScriptBytes(bytes);
-    if (IsUtf8Script(bytes)) return true;
+    if (IsUtf8ScriptEntry(bytes)) return true;
   }
   return false;
 }

@@ -20,6 +20,7 @@ std::vector<Command> PictureCommands();  // png2pic, pic2png
 std::vector<Command> SoundCommands();    // sound encoders and decoders
 std::vector<Command> MovieCommands();    // movie, movie-frames
 std::vector<Command> FpeCommands();      // fpe build, fpe dump
+std::vector<Command> TranslateCommands();  // translate extract, build, check
 
 // Prints "vlmtool: MESSAGE" to stderr and returns 1, for one-line failures.
 int Fail(const std::string& message);

@@ -20,7 +20,8 @@ namespace {
 std::vector<vlmtool::Command> AllCommands() {
   std::vector<vlmtool::Command> all;
   for (auto family : {vlmtool::ArchiveCommands, vlmtool::PictureCommands, vlmtool::SoundCommands,
-                      vlmtool::MovieCommands, vlmtool::FpeCommands})
+                      vlmtool::MovieCommands, vlmtool::FpeCommands,
+                      vlmtool::TranslateCommands})
     for (auto& c : family()) all.push_back(c);
   return all;
 }

@@ -9,11 +9,13 @@
 #include "archive/archive_writer.h"
 #include "archive/script_text.h"
 #include "common/file_io.h"
+#include "common/text_encoding.h"
 
 namespace vellum {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 class ArchiveTool : public testing::Test {
  protected:
@@ -91,6 +93,49 @@ TEST(ScriptText, LinesBecomeTextAgain) {
   EXPECT_NE(error.find("line 2"), std::string::npos) << error;
   EXPECT_FALSE(ScriptEntryToText(B(std::string_view("a\nb\0", 4)), &error));
   EXPECT_NE(error.find("line 1 holds a CR or LF"), std::string::npos) << error;
+}
+
+TEST(ScriptText, DeclaredUtf8ScriptsKeepTheirBytes) {
+  // "é" has no CP932 form: only a declared script can hold it.
+  const std::string text = ";encoding utf-8\r\n>灯\n「é、[voice AKA_001」\n\n";
+  auto lines = ScriptTextToEntry(text);
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(std::string(lines->begin(), lines->end()),
+            ";encoding utf-8\0>灯\0「é、[voice AKA_001」\0\0"s);
+  EXPECT_TRUE(IsUtf8ScriptEntry(*lines));
+  EXPECT_EQ(ScriptEntryToText(*lines), ";encoding utf-8\n>灯\n「é、[voice AKA_001」\n\n");
+
+  // Only the exact first line declares; anything else is CP932 as always.
+  for (std::string_view undeclared :
+       {"; encoding utf-8\né\n", ";encoding UTF-8\né\n", "a\n;encoding utf-8\né\n"}) {
+    SCOPED_TRACE(undeclared);
+    std::string error;
+    EXPECT_FALSE(ScriptTextToEntry(undeclared, &error));
+    EXPECT_NE(error.find("does not convert to Shift-JIS"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(IsUtf8ScriptEntry(B(std::string_view(";encoding utf-8 \0", 17))));
+  EXPECT_TRUE(IsUtf8ScriptEntry(B(";encoding utf-8")));
+}
+
+TEST(ScriptText, DeclaredScriptsMustBeWellFormedUtf8) {
+  const std::string_view bad[] = {
+      "\xC3",              // cut sequence
+      "\x80",              // stray continuation byte
+      "\xC0\xAF",          // overlong "/"
+      "\xED\xA0\x80",      // surrogate
+      "\xF4\x90\x80\x80",  // past U+10FFFF
+      "\x82\xA0",          // CP932 "あ"
+  };
+  for (std::string_view line : bad) {
+    std::string text = ";encoding utf-8\nok\n" + std::string(line) + "\n";
+    std::string error;
+    EXPECT_FALSE(ScriptTextToEntry(text, &error));
+    EXPECT_NE(error.find("line 3 is not well-formed UTF-8"), std::string::npos) << error;
+    std::string entry = ";encoding utf-8" + std::string(1, '\0') + std::string(line) + '\0';
+    EXPECT_FALSE(ScriptEntryToText(B(entry), &error));
+    EXPECT_NE(error.find("line 2 is not well-formed UTF-8"), std::string::npos) << error;
+  }
+  EXPECT_TRUE(IsWellFormedUtf8("a\xC3\xA9\xE2\x96\xBC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"));
 }
 
 TEST(ArchiveWriter, ScriptArchiveLayout) {

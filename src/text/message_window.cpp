@@ -300,6 +300,8 @@ void MessageWindow::ForEachProportionalCharacter(
     const int length = std::min(Utf8CharLength(cells[column]), PageGrid::kColumns - column);
     const std::string_view character(reinterpret_cast<const char*>(cells + column), size_t(length));
     if (!previous.empty()) pen += glyphs.Kerning(previous, character);
+    // Typing never set a character left of the indent.
+    pen = std::max(pen, PageGrid::ProportionalIndent(fullScreen));
     visit(character, column, PageGrid::CellX(0, fullScreen) + pen);
     pen += glyphs.Advance(character);
     previous = character;

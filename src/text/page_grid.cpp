@@ -126,15 +126,17 @@ Placement PageGrid::PlaceProportional(std::string_view character, int advance, i
   const int lastRow = fullScreen ? kFullLastRow : kWindowLastRow;
   const int area = TextAreaWidth(fullScreen);
   if (!fullScreen && row_ == 0) row_ = 1;  // row 0 is the speaker's
+  const int indent = ProportionalIndent(fullScreen);
+  if (penX_ < indent) penX_ = indent;
   if (previous_.empty()) kerning = 0;
   const bool space = character == " ";
   // A new row for a word that does not fit, a character that does not fit,
   // or a row whose bytes are used up.
   const bool wordOver = wordWidth > 0 && penX_ + kerning + wordWidth > area;
   const bool characterOver = !space && penX_ + kerning + advance > area;
-  if (penX_ > 0 && (wordOver || characterOver || column_ + width > kColumns)) {
+  if (penX_ > indent && (wordOver || characterOver || column_ + width > kColumns)) {
     column_ = 0;
-    penX_ = 0;
+    penX_ = indent;
     previous_.clear();
     kerning = 0;
     if (row_ < INT_MAX) ++row_;
@@ -145,7 +147,7 @@ Placement PageGrid::PlaceProportional(std::string_view character, int advance, i
   placement.x = CellX(0, fullScreen) + penX_ + kerning;
   placement.y = CellY(row_, fullScreen);
   // A space at the start of a row (or past its end) is not set at all.
-  if ((space && (penX_ == 0 || penX_ + advance > area)) || row_ > lastRow || row_ < 0 ||
+  if ((space && (penX_ == indent || penX_ + advance > area)) || row_ > lastRow || row_ < 0 ||
       column_ < 0 || column_ + width > kColumns) {
     placement.dropped = true;
     return placement;

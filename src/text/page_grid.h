@@ -49,8 +49,12 @@ class PageGrid {
   // columns of the grid), its rows and the last row that takes text.
   void SetProportional(bool on) { proportional_ = on; }
   bool Proportional() const { return proportional_; }
-  // Width of the text area in pixels.
+  // Width of the text area in pixels, and where proportional text starts
+  // in it: in the window, at the narration's indent, clear of the frame.
   static int TextAreaWidth(bool fullScreen);
+  static int ProportionalIndent(bool fullScreen) {
+    return fullScreen ? 0 : CellX(2, false) - CellX(0, false);
+  }
   // Places one character with its advance and its kerning after the
   // character before it on the row. `wordWidth` is non-zero for the first
   // character after a space: the width of the word it starts, which goes

@@ -28,9 +28,11 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 std::string JoinSpeaker(const std::string& name, const std::string& text) {
   if (name.empty()) return text;
   // Spoken lines come in brackets of their own; anything else gets a colon
-  // so that the name does not run into the first word.
-  for (const char* opening : {"「", "『", "（", "(", "“", "【"})
+  // so that the name does not run into the first word: a full-width one in
+  // Japanese, ": " before Latin text (a translation's).
+  for (const char* opening : {"「", "『", "（", "【"})
     if (text.starts_with(opening)) return name + text;
+  if (!text.empty() && uint8_t(text[0]) < 0x80) return name + ": " + text;
   return name + "：" + text;
 }
 

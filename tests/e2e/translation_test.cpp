@@ -135,7 +135,8 @@ TEST(Translation, APageLooksAsItsLinesSetInTheLanguagesFace) {
       const std::string character = rows[row].substr(i, n);
       if (!previous.empty()) pen += glyphs.Kerning(previous, character);
       glyphs.PrepareGlyph(character);
-      glyphs.DrawGlyph(expected, vellum::PageGrid::CellX(0, false) + pen,
+      glyphs.DrawGlyph(expected,
+                       vellum::PageGrid::CellX(0, false) + vellum::PageGrid::ProportionalIndent(false) + pen,
                        vellum::PageGrid::CellY(int(row) + 1, false));
       pen += glyphs.Advance(character);
       previous = character;

@@ -155,12 +155,14 @@ bool GlyphRenderer::SetFace(const FontLocator& locator, std::string_view cp932Fa
 
 void GlyphRenderer::SetRasteriser(std::unique_ptr<GlyphRasteriser> rasteriser) {
   rasteriser_ = std::move(rasteriser);
+  ++faceGeneration_;
 }
 
 void GlyphRenderer::PrepareGlyphSet(const GlyphSettings& settings) {
   cacheCodes_.clear();
   cacheCells_.clear();
   settings_ = settings;
+  ++faceGeneration_;
   plainSize_ = settings.fontSize;
   for (uint16_t code = 0x829F; code <= 0x82F1; ++code) RasteriseSmallGlyph(code);
   for (uint16_t code = 0x8340; code <= 0x8396; ++code) RasteriseSmallGlyph(code);

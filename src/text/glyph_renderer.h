@@ -117,6 +117,9 @@ class GlyphRenderer {
   int PlainFontSize() const { return plainSize_; }
 
   const GlyphSettings& Settings() const { return settings_; }
+  // Counts changes of the face and of the glyph set (size, weight), so
+  // that text kept as pixels elsewhere knows when it is out of date.
+  uint64_t FaceGeneration() const { return faceGeneration_; }
   // The cells as rows of mask bytes (24 × 28 and 56 × 64).
   std::span<const uint8_t> GlyphMask() const { return glyphMask_; }
   std::span<const uint8_t> ShadowMask() const { return shadowMask_; }
@@ -146,6 +149,7 @@ class GlyphRenderer {
   std::array<uint8_t, kLargeCellBytes> largeGlyphMask_{};
   std::array<uint8_t, kLargeCellBytes> largeShadowMask_{};
   uint16_t plainCode_ = 0;  // the character the plain path draws
+  uint64_t faceGeneration_ = 0;
 };
 
 }  // namespace vellum

@@ -27,6 +27,8 @@ inline constexpr int kLargeCellWidth = 56;
 inline constexpr int kLargeCellHeight = 64;
 inline constexpr int kLargeCellBytes = kLargeCellWidth * kLargeCellHeight;  // 3,584
 inline constexpr int kGlyphCacheCapacity = 1000;
+// The characters prepared with every glyph set: kana, digits, punctuation.
+inline constexpr int kPreparedGlyphCount = 194;
 
 // The text colours, chosen by colour number AND 7 (0xBBGGRR): white, green,
 // red, purple, yellow, blue, aqua, silver.
@@ -125,8 +127,9 @@ class GlyphRenderer {
   std::span<const uint8_t> ShadowMask() const { return shadowMask_; }
   std::span<const uint8_t> LargeGlyphMask() const { return largeGlyphMask_; }
   std::span<const uint8_t> LargeShadowMask() const { return largeShadowMask_; }
-  int CachedGlyphCount() const { return int(cacheCodes_.size()); }
-  bool IsCached(uint16_t code) const;
+  // (Both rasterise what is left of the prepared set to answer.)
+  int CachedGlyphCount();
+  bool IsCached(uint16_t code);
 
  private:
   // Rasterises into a cell buffer of cellWidth × cellHeight; false (the
@@ -134,6 +137,11 @@ class GlyphRenderer {
   bool RasteriseCell(uint16_t code, int points, std::span<uint8_t> cell, int cellWidth,
                      int cellHeight) const;
   void DrawPlain(Picture& picture, int x, int y) const;
+  // Rasterises into the cache the characters of the prepared set not
+  // asked for yet.
+  void FillPendingSet();
+  // Whether one more character outside the prepared set may be cached.
+  bool RoomForAnother();
 
   std::unique_ptr<GlyphRasteriser> rasteriser_;
   GlyphSettings settings_;
@@ -143,6 +151,9 @@ class GlyphRenderer {
   // The cache: codes and their 672-byte cells, in the order they came.
   std::vector<uint16_t> cacheCodes_;
   std::vector<std::array<uint8_t, kSmallCellBytes>> cacheCells_;
+  // The characters of the prepared set not rasterised yet.
+  std::array<bool, kPreparedGlyphCount> pendingSet_{};
+  int pendingCount_ = 0;
 
   std::array<uint8_t, kSmallCellBytes> glyphMask_{};
   std::array<uint8_t, kSmallCellBytes> shadowMask_{};

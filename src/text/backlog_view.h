@@ -110,7 +110,8 @@ class BacklogView {
 
   // Kept rows, by log line index, each with the text it was rendered from
   // (a line that changed is rendered again). Only the rows on screen and a
-  // wheel notch either side are kept, about 37 rows of a few kilobytes.
+  // wheel notch either side are kept: 37 rows at most, some 280 KB for
+  // full lines of kanji, and at most 512 glyphs (about 200 KB) beside them.
   struct InkRow {
     std::string text;
     std::vector<InkRun> ink;

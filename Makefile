@@ -79,6 +79,7 @@ bench: test-deps build/bench/CMakeCache.txt
 	@if [ -x build/bench/bench/vellum_bench ]; then ./build/bench/bench/vellum_bench; else echo "no benchmarks yet"; fi
 	python3 scripts/memory-playthrough.py build/bench
 	python3 bench/idle_cpu.py build/bench
+	python3 bench/startup.py build/bench
 
 clean:
 	rm -rf build

@@ -1,6 +1,8 @@
 // The backlog view: opening it (the darkened backdrop, the scroll bar, 29
 // rows of text) and drawing it again after a wheel step, beside copying the
-// whole screen once. A redraw should stay well inside one 30 ms idle pass.
+// whole screen once and beside the same step with every row drawn from the
+// face again (the rows not kept). A wheel step should take 2 ms at most;
+// `kept_bytes` is what the kept rows and glyphs hold meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -69,9 +71,10 @@ void BM_OpenBacklog(benchmark::State& state) {
   }
 }
 
-void BM_BacklogWheelStep(benchmark::State& state) {
+void WheelSteps(benchmark::State& state, bool keepRows) {
   BacklogBench bench;
   BacklogView& view = bench.engine->BacklogView();
+  view.KeepRenderedRows(keepRows);
   view.OpenBacklog();
   int delta = 1;
   for (auto _ : state) {
@@ -79,12 +82,17 @@ void BM_BacklogWheelStep(benchmark::State& state) {
     view.ScrollBacklog(delta);
     if (view.ScrollOffset() >= 160 || view.ScrollOffset() == 0) delta = -delta;
   }
+  state.counters["kept_bytes"] = double(view.RenderedRowBytes());
   view.CloseBacklog();
 }
+
+void BM_BacklogWheelStep(benchmark::State& state) { WheelSteps(state, true); }
+void BM_BacklogWheelStepRowsNotKept(benchmark::State& state) { WheelSteps(state, false); }
 
 BENCHMARK(BM_BacklogCopyScreen);
 BENCHMARK(BM_OpenBacklog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BacklogWheelStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BacklogWheelStepRowsNotKept)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vellum

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace vellum {
 
@@ -20,10 +22,52 @@ Rect Union(const Rect& a, const Rect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Picture::Picture(const Picture& other) { *this = other; }
+
+Picture::Picture(Picture&& other) noexcept { *this = std::move(other); }
+
+Picture& Picture::operator=(const Picture& other) {
+  if (this == &other) return *this;
+  if (capacity_ < other.size_) {
+    pixels_.reset(static_cast<uint8_t*>(std::malloc(other.size_)));
+    if (!pixels_) throw std::bad_alloc();
+    capacity_ = other.size_;
+  }
+  width_ = other.width_;
+  height_ = other.height_;
+  size_ = other.size_;
+  if (size_) std::memcpy(pixels_.get(), other.pixels_.get(), size_);
+  return *this;
+}
+
+Picture& Picture::operator=(Picture&& other) noexcept {
+  if (this == &other) return *this;
+  pixels_ = std::move(other.pixels_);
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  size_ = std::exchange(other.size_, 0);
+  capacity_ = std::exchange(other.capacity_, 0);
+  return *this;
+}
+
+bool Picture::operator==(const Picture& other) const {
+  return width_ == other.width_ && height_ == other.height_ &&
+         (size_ == 0 || std::memcmp(pixels_.get(), other.pixels_.get(), size_) == 0);
+}
+
 void Picture::Resize(int width, int height) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
-  pixels_.assign(size_t(width_) * height_ * 3, 0);
+  size_ = size_t(width_) * size_t(height_) * 3;
+  if (capacity_ >= size_ && pixels_) {
+    // The block in hand is already in memory: clearing it is cheaper than
+    // asking for a new one.
+    std::memset(pixels_.get(), 0, size_);
+    return;
+  }
+  pixels_.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(size_, 1), 1)));
+  if (!pixels_) throw std::bad_alloc();
+  capacity_ = size_;
 }
 
 void Picture::FillRect(Rect r, Colour c) {
@@ -42,10 +86,26 @@ void Picture::FillRect(Rect r, Colour c) {
 
 void Picture::CopyFrom(const Picture& src, int sx, int sy, int w, int h, int dx, int dy) {
   // Clip against the source, then the destination, moving both origins.
-  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+  if (sx < 0) {
+    dx -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    dy -= sy;
+    h += sy;
+    sy = 0;
+  }
+  if (dx < 0) {
+    sx -= dx;
+    w += dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    h += dy;
+    dy = 0;
+  }
   w = std::min({w, src.Width() - sx, Width() - dx});
   h = std::min({h, src.Height() - sy, Height() - dy});
   if (w <= 0 || h <= 0) return;

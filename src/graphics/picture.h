@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace vellum {
@@ -29,6 +31,11 @@ class Picture {
  public:
   Picture() = default;
   Picture(int width, int height) { Resize(width, height); }
+  Picture(const Picture& other);
+  Picture(Picture&& other) noexcept;
+  Picture& operator=(const Picture& other);
+  Picture& operator=(Picture&& other) noexcept;
+  ~Picture() = default;
 
   // New size, every byte zero (black).
   void Resize(int width, int height);
@@ -39,11 +46,11 @@ class Picture {
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
   Rect Bounds() const { return {0, 0, width_, height_}; }
 
-  uint8_t* Row(int y) { return pixels_.data() + size_t(y) * Stride(); }
-  const uint8_t* Row(int y) const { return pixels_.data() + size_t(y) * Stride(); }
-  uint8_t* Data() { return pixels_.data(); }
-  const uint8_t* Data() const { return pixels_.data(); }
-  size_t ByteSize() const { return pixels_.size(); }
+  uint8_t* Row(int y) { return pixels_.get() + size_t(y) * Stride(); }
+  const uint8_t* Row(int y) const { return pixels_.get() + size_t(y) * Stride(); }
+  uint8_t* Data() { return pixels_.get(); }
+  const uint8_t* Data() const { return pixels_.get(); }
+  size_t ByteSize() const { return size_; }
 
   Colour PixelAt(int x, int y) const {
     const uint8_t* p = Row(y) + x * 3;
@@ -63,12 +70,21 @@ class Picture {
   void CopyFrom(const Picture& src, int sx, int sy, int w, int h, int dx, int dy);
   void CopyFrom(const Picture& src) { CopyFrom(src, 0, 0, src.Width(), src.Height(), 0, 0); }
 
-  bool operator==(const Picture&) const = default;
+  bool operator==(const Picture& other) const;
 
  private:
+  struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> pixels_;
+  size_t size_ = 0;      // width × height × 3
+  size_t capacity_ = 0;  // bytes the block holds
+  // A block from calloc, not a value-initialised vector: a large block then
+  // comes from the system already zero, and its pages are only touched (and
+  // only count) once something draws there. The screen pictures made at
+  // start-up that the first screens never use cost nothing.
+  std::unique_ptr<uint8_t[], FreeBytes> pixels_;
 };
 
 }  // namespace vellum

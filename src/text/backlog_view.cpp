@@ -10,6 +10,7 @@
 #include "shell/engine.h"
 #include "sound/sound.h"
 #include "text/backlog.h"
+#include "text/glyph_renderer.h"
 #include "text/message_window.h"
 
 namespace vellum {
@@ -92,6 +93,7 @@ void BacklogView::OpenBacklog() {
   }
   scrollOffset_ = 0;
   hoveredRow_ = -1;
+  ForgetRenderedRows();
 
   DrawBacklog();
   run.BacklogOpen = true;
@@ -112,13 +114,21 @@ void BacklogView::DrawBacklog() {
     const std::string_view line = log.Line(first + i);
     const int y = kRowTop + kRowPitch * i;
     if (line.empty() || line[0] != kVoiceMark) {
-      engine_.MessageWindow().DrawPlainText(composed, line, kRowLeft, y, kFontHeight, kWhite);
+      if (keepRows_) {
+        StampInk(composed, RowInk(first + i, line), kRowLeft, y, kWhite);
+      } else {
+        engine_.MessageWindow().DrawPlainText(composed, line, kRowLeft, y, kFontHeight, kWhite);
+      }
     } else if (i > 0) {
       // A voice line on the top row shows nothing and cannot be clicked.
       rowVoices_[size_t(i)] = std::string(line.substr(1));
       engine_.Blender().DrawSheetSideBySide(composed, kRowLeft, y, voiceIcon_);
     }
   }
+  // Rows that scrolled well out of sight are not kept.
+  std::erase_if(inkRows_, [&](const auto& row) {
+    return row.first < first - kWheelLines || row.first >= first + kRows + kWheelLines;
+  });
   if (count >= kRows + 1) {
     const int y = kCursorBottom - scrollOffset_ * kBarTravel / (count - kRows);
     engine_.Blender().DrawSheetStacked(composed, kCursorLeft, y, cursor_);
@@ -147,6 +157,39 @@ std::string BacklogView::HoveredLine() const {
   const std::string_view line = log.Line(index);
   if (line.empty() || line[0] == kVoiceMark) return {};
   return engine_.TextToUtf8(line);
+}
+
+const std::vector<InkRun>& BacklogView::RowInk(int index, std::string_view line) {
+  GlyphRenderer& glyphs = engine_.Glyphs();
+  if (!inker_ || inkGeneration_ != glyphs.FaceGeneration()) {
+    ForgetRenderedRows();
+    inker_ = std::make_unique<PlainTextInker>(engine_.MessageWindow().PlainTextFont(kFontHeight));
+    inkGeneration_ = glyphs.FaceGeneration();
+  }
+  InkRow& row = inkRows_[index];
+  if (row.text != line) {  // a new row holds "", whose ink is none
+    row.text = std::string(line);
+    row.ink = inker_->Ink(line);
+  }
+  return row.ink;
+}
+
+void BacklogView::ForgetRenderedRows() {
+  inkRows_.clear();
+  inker_.reset();
+}
+
+void BacklogView::KeepRenderedRows(bool on) {
+  keepRows_ = on;
+  if (!on) ForgetRenderedRows();
+}
+
+size_t BacklogView::RenderedRowBytes() const {
+  size_t bytes = inker_ ? inker_->MemoryBytes() : 0;
+  for (const auto& [index, row] : inkRows_)
+    bytes +=
+        sizeof(index) + sizeof(row) + row.text.capacity() + row.ink.capacity() * sizeof(InkRun);
+  return bytes;
 }
 
 void BacklogView::BacklogPointerMove(int x, int y) {
@@ -222,6 +265,7 @@ void BacklogView::CloseBacklog() {
   scene.Composed().CopyFrom(keptScreen_);
   scene.PresentComposed();
   ReleaseBacklogPictures();
+  ForgetRenderedRows();
   run.BacklogOpen = false;
   dragState_ = 0;
   hoveredRow_ = -1;

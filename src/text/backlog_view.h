@@ -7,10 +7,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/picture.h"
 #include "platform/platform.h"
+#include "text/plain_text.h"
 
 namespace vellum {
 
@@ -60,6 +65,14 @@ class BacklogView {
   void RemoveCover();
   bool CoverShown() const { return coverShown_; }
 
+  // The backlog's rows are kept as ink between redraws (on by default), so
+  // a scroll step puts down kept pixels instead of rasterising every
+  // character again. Off, each row is drawn from the face every time: the
+  // reference the kept rows are checked against.
+  void KeepRenderedRows(bool on);
+  // What the kept rows and their glyphs hold, in bytes (roughly).
+  size_t RenderedRowBytes() const;
+
   int ScrollOffset() const { return scrollOffset_; }
   // The backlog's line under the pointer as UTF-8 (Ctrl+C copies it);
   // empty over a voice icon, past the last line or away from the rows.
@@ -83,6 +96,11 @@ class BacklogView {
   // pictures, window, text and first voice; S150 takes the page's flag.
   void ShowHistoryPage(int pageNumber);
   void ReleaseBacklogPictures();
+  // The ink of log line `index`, whose text is `line`: kept, or rendered
+  // now and kept.
+  const std::vector<InkRun>& RowInk(int index, std::string_view line);
+  // Drops the kept rows and glyphs (the face changed, the view closed).
+  void ForgetRenderedRows();
 
   Engine& engine_;
 
@@ -94,6 +112,19 @@ class BacklogView {
   Picture keptScreen_;
   Picture backdrop_;
   Picture bar_, cursor_, voiceIcon_, voiceIconLit_;
+
+  // Kept rows, by log line index, each with the text it was rendered from
+  // (a line that changed is rendered again). Only the rows on screen and a
+  // wheel notch either side are kept: 37 rows at most, some 280 KB for
+  // full lines of kanji, and at most 512 glyphs (about 200 KB) beside them.
+  struct InkRow {
+    std::string text;
+    std::vector<InkRun> ink;
+  };
+  bool keepRows_ = true;
+  std::map<int, InkRow> inkRows_;
+  std::unique_ptr<PlainTextInker> inker_;
+  uint64_t inkGeneration_ = 0;  // the face generation the ink was made with
 
   // Page history.
   int historyStep_ = 0;

@@ -95,10 +95,34 @@ void DrawCell(Picture& picture, int x, int y, std::span<const uint8_t> glyph,
 }
 
 // The pre-rendered set: hiragana, katakana, full-width digits, then the
-// punctuation that fills most lines.
+// punctuation that fills most lines, in the order they are prepared.
 constexpr uint16_t kPreparedPunctuation[] = {0x8140, 0x8175, 0x8176, 0x8169, 0x816A,
                                              0x8163, 0x8142, 0x8141, 0x8145, 0x8149,
                                              0x8148, 0x93FA, 0x8177, 0x8178};
+constexpr int kHiragana = 0x82F1 - 0x829F + 1, kKatakana = 0x8396 - 0x8340 + 1,
+              kDigits = 0x8258 - 0x824F + 1;
+constexpr int kPreparedCount =
+    kHiragana + kKatakana + kDigits + int(std::size(kPreparedPunctuation));
+static_assert(kPreparedCount == kPreparedGlyphCount);
+constexpr std::array<uint16_t, kPreparedCount> kPreparedSet = [] {
+  std::array<uint16_t, kPreparedCount> set{};
+  int i = 0;
+  for (int code = 0x829F; code <= 0x82F1; ++code) set[i++] = uint16_t(code);
+  for (int code = 0x8340; code <= 0x8396; ++code) set[i++] = uint16_t(code);
+  for (int code = 0x824F; code <= 0x8258; ++code) set[i++] = uint16_t(code);
+  for (uint16_t code : kPreparedPunctuation) set[i++] = code;
+  return set;
+}();
+
+// Where a code stands in the pre-rendered set; -1 when it is not in it.
+int PreparedIndex(uint16_t code) {
+  if (code >= 0x829F && code <= 0x82F1) return code - 0x829F;
+  if (code >= 0x8340 && code <= 0x8396) return kHiragana + code - 0x8340;
+  if (code >= 0x824F && code <= 0x8258) return kHiragana + kKatakana + code - 0x824F;
+  for (size_t i = 0; i < std::size(kPreparedPunctuation); ++i)
+    if (kPreparedPunctuation[i] == code) return kHiragana + kKatakana + kDigits + int(i);
+  return -1;
+}
 
 }  // namespace
 
@@ -154,7 +178,10 @@ bool GlyphRenderer::SetFace(const FontLocator& locator, std::string_view cp932Fa
 }
 
 void GlyphRenderer::SetRasteriser(std::unique_ptr<GlyphRasteriser> rasteriser) {
+  // The set keeps the glyphs of the face it was prepared with.
+  if (rasteriser_) FillPendingSet();
   rasteriser_ = std::move(rasteriser);
+  ++faceGeneration_;
 }
 
 void GlyphRenderer::PrepareGlyphSet(const GlyphSettings& settings) {
@@ -162,16 +189,50 @@ void GlyphRenderer::PrepareGlyphSet(const GlyphSettings& settings) {
   cacheCells_.clear();
   advances_.clear();
   settings_ = settings;
+  ++faceGeneration_;
   plainSize_ = settings.fontSize;
   if (codec_ == TextCodec::Utf8) {
-    // A translation's text: the printable ASCII range first.
-    for (uint16_t code = 0x21; code <= 0x7E; ++code) RasteriseSmallGlyph(code);
+    // A translation's text keeps no prepared set: its characters are
+    // rasterised as they come.
+    pendingSet_.fill(false);
+    pendingCount_ = 0;
     return;
   }
-  for (uint16_t code = 0x829F; code <= 0x82F1; ++code) RasteriseSmallGlyph(code);
-  for (uint16_t code = 0x8340; code <= 0x8396; ++code) RasteriseSmallGlyph(code);
-  for (uint16_t code = 0x824F; code <= 0x8258; ++code) RasteriseSmallGlyph(code);
-  for (uint16_t code : kPreparedPunctuation) RasteriseSmallGlyph(code);
+  // Each character of the set is rasterised when it is first asked for
+  // (most screens use few of them), the cache keeping room for the whole
+  // set meanwhile: the pixels, and what the cache holds, are as if the set
+  // had been rasterised here. Only the last one is, so that the cell holds
+  // what it would after the whole set.
+  pendingSet_.fill(true);
+  pendingCount_ = kPreparedCount;
+  RasteriseSmallGlyph(kPreparedSet.back());
+}
+
+void GlyphRenderer::FillPendingSet() {
+  std::array<uint8_t, kSmallCellBytes> cell{};
+  for (int i = 0; i < kPreparedCount && pendingCount_ > 0; ++i) {
+    if (!pendingSet_[size_t(i)]) continue;
+    pendingSet_[size_t(i)] = false;
+    --pendingCount_;
+    if (RasteriseCell(kPreparedSet[size_t(i)], settings_.fontSize, cell, kSmallCellWidth,
+                      kSmallCellHeight)) {
+      cacheCodes_.push_back(kPreparedSet[size_t(i)]);
+      cacheCells_.push_back(cell);
+    }
+  }
+}
+
+bool GlyphRenderer::RoomForAnother() {
+  // The set's characters still to come always have their room.
+  if (cacheCodes_.size() + size_t(pendingCount_) < size_t(kGlyphCacheCapacity)) return true;
+  // How many of them take room is known once they are rasterised.
+  FillPendingSet();
+  return cacheCodes_.size() < size_t(kGlyphCacheCapacity);
+}
+
+int GlyphRenderer::CachedGlyphCount() {
+  FillPendingSet();
+  return int(cacheCodes_.size());
 }
 
 void GlyphRenderer::SetTextColour(int number) {
@@ -179,7 +240,8 @@ void GlyphRenderer::SetTextColour(int number) {
   colour_ = kTextColours[number & 7];
 }
 
-bool GlyphRenderer::IsCached(uint16_t code) const {
+bool GlyphRenderer::IsCached(uint16_t code) {
+  if (PreparedIndex(code) >= 0) FillPendingSet();
   return std::find(cacheCodes_.begin(), cacheCodes_.end(), code) != cacheCodes_.end();
 }
 
@@ -209,13 +271,19 @@ void GlyphRenderer::RasteriseSmallGlyph(uint16_t code) {
   if (hit != cacheCodes_.end()) {
     glyphMask_ = cacheCells_[hit - cacheCodes_.begin()];
   } else {
+    const int setIndex = PreparedIndex(code);
+    const bool fromSet = setIndex >= 0 && pendingSet_[size_t(setIndex)];
+    if (fromSet) {
+      pendingSet_[size_t(setIndex)] = false;
+      --pendingCount_;
+    }
     if (!RasteriseCell(code, settings_.fontSize, glyphMask_, kSmallCellWidth, kSmallCellHeight)) {
       glyphMask_.fill(0);
       return;
     }
     // Once full, the cache keeps what it holds; later characters are
     // rasterised on every use.
-    if (cacheCodes_.size() < size_t(kGlyphCacheCapacity)) {
+    if (fromSet || RoomForAnother()) {
       cacheCodes_.push_back(code);
       cacheCells_.push_back(glyphMask_);
     }

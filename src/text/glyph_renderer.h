@@ -29,6 +29,8 @@ inline constexpr int kLargeCellWidth = 56;
 inline constexpr int kLargeCellHeight = 64;
 inline constexpr int kLargeCellBytes = kLargeCellWidth * kLargeCellHeight;  // 3,584
 inline constexpr int kGlyphCacheCapacity = 1000;
+// The characters prepared with every glyph set: kana, digits, punctuation.
+inline constexpr int kPreparedGlyphCount = 194;
 
 // The text colours, chosen by colour number AND 7 (0xBBGGRR): white, green,
 // red, purple, yellow, blue, aqua, silver.
@@ -131,13 +133,17 @@ class GlyphRenderer {
   int PlainFontSize() const { return plainSize_; }
 
   const GlyphSettings& Settings() const { return settings_; }
+  // Counts changes of the face and of the glyph set (size, weight), so
+  // that text kept as pixels elsewhere knows when it is out of date.
+  uint64_t FaceGeneration() const { return faceGeneration_; }
   // The cells as rows of mask bytes (24 × 28 and 56 × 64).
   std::span<const uint8_t> GlyphMask() const { return glyphMask_; }
   std::span<const uint8_t> ShadowMask() const { return shadowMask_; }
   std::span<const uint8_t> LargeGlyphMask() const { return largeGlyphMask_; }
   std::span<const uint8_t> LargeShadowMask() const { return largeShadowMask_; }
-  int CachedGlyphCount() const { return int(cacheCodes_.size()); }
-  bool IsCached(uint16_t code) const;
+  // (Both rasterise what is left of the prepared set to answer.)
+  int CachedGlyphCount();
+  bool IsCached(uint16_t code);
 
  private:
   // Rasterises into a cell buffer of cellWidth × cellHeight; false (the
@@ -148,6 +154,11 @@ class GlyphRenderer {
   // The cache's code for a character, and the code point of a code.
   uint16_t CodeOf(std::string_view bytes) const;
   char32_t CodePointOf(uint16_t code) const;
+  // Rasterises into the cache the characters of the prepared set not
+  // asked for yet.
+  void FillPendingSet();
+  // Whether one more character outside the prepared set may be cached.
+  bool RoomForAnother();
 
   std::unique_ptr<GlyphRasteriser> rasteriser_;
   TextCodec codec_ = TextCodec::Cp932;
@@ -159,12 +170,16 @@ class GlyphRenderer {
   // The cache: codes and their 672-byte cells, in the order they came.
   std::vector<uint16_t> cacheCodes_;
   std::vector<std::array<uint8_t, kSmallCellBytes>> cacheCells_;
+  // The characters of the prepared set not rasterised yet.
+  std::array<bool, kPreparedGlyphCount> pendingSet_{};
+  int pendingCount_ = 0;
 
   std::array<uint8_t, kSmallCellBytes> glyphMask_{};
   std::array<uint8_t, kSmallCellBytes> shadowMask_{};
   std::array<uint8_t, kLargeCellBytes> largeGlyphMask_{};
   std::array<uint8_t, kLargeCellBytes> largeShadowMask_{};
   uint16_t plainCode_ = 0;  // the character the plain path draws
+  uint64_t faceGeneration_ = 0;
 };
 
 }  // namespace vellum

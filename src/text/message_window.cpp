@@ -551,10 +551,14 @@ void MessageWindow::DrawCharacterAt(Picture& picture, std::string_view character
 
 void MessageWindow::DrawPlainText(Picture& picture, std::string_view text, int x, int y, int height,
                                   Colour colour) {
+  vellum::DrawPlainText(picture, PlainTextFont(height), text, x, y, colour);
+}
+
+PlainFont MessageWindow::PlainTextFont(int height) {
   GlyphRenderer& glyphs = Glyphs();
   PlainFont font{&glyphs.Rasteriser(), 0, glyphs.Settings().bold, glyphs.Codec()};
   font.points = PointsForCellHeight(*font.face, height, font.bold);
-  vellum::DrawPlainText(picture, font, text, x, y, colour);
+  return font;
 }
 
 Rect MessageWindow::ClickIconArea() const {

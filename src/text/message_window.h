@@ -14,6 +14,7 @@
 
 #include "graphics/picture.h"
 #include "text/page_grid.h"
+#include "text/plain_text.h"
 
 namespace vellum {
 
@@ -119,6 +120,8 @@ class MessageWindow {
   // answers.
   void DrawPlainText(Picture& picture, std::string_view text, int x, int y, int height,
                      Colour colour);
+  // The plain font DrawPlainText draws with for a cell `height` pixels high.
+  PlainFont PlainTextFont(int height);
 
   // 0 no window, 1 the normal window, 2 full-screen text (input routing
   // reads it).

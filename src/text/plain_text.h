@@ -3,7 +3,12 @@
 // and title cards use it, each at a size of its own.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "common/text_encoding.h"
 #include "graphics/picture.h"
@@ -33,5 +38,48 @@ int PlainLineHeight(const PlainFont& font);
 // (the cells and any ink outside them), clipped to the picture.
 Rect DrawPlainText(Picture& picture, const PlainFont& font, std::string_view text, int x, int y,
                    Colour colour);
+
+// One horizontal run of ink: `length` pixels from (dx, dy), relative to the
+// point the text is drawn at.
+struct InkRun {
+  int32_t dx = 0, dy = 0, length = 0;
+  bool operator==(const InkRun&) const = default;
+};
+
+// Sets the ink's pixels to `colour` with the text's point at (x, y),
+// clipped to the picture.
+void StampInk(Picture& picture, std::span<const InkRun> ink, int x, int y, Colour colour);
+
+// Plain text drawn again and again, as the backlog's rows are on every
+// scroll step: each character's glyph is kept by its character code, and a
+// text becomes runs of ink that StampInk puts down as exactly the pixels
+// DrawPlainText would set. The glyphs stay valid only as long as the face
+// and the size do.
+class PlainTextInker {
+ public:
+  // Glyphs kept at most; characters past these are rasterised on each use.
+  static constexpr size_t kGlyphCapacity = 512;
+
+  explicit PlainTextInker(const PlainFont& font);
+
+  // The pixels of `text` drawn at (0, 0), unclipped, in rows from the top
+  // and left to right, no two runs touching.
+  std::vector<InkRun> Ink(std::string_view text);
+
+  const PlainFont& Font() const { return font_; }
+  size_t GlyphCount() const { return glyphs_.size(); }
+  // The bytes the kept glyphs hold, roughly.
+  size_t MemoryBytes() const;
+
+ private:
+  // The glyph of the character at the start of `bytes`; nullptr when the
+  // character draws nothing at all.
+  const GreyGlyph* Glyph(std::string_view bytes);
+
+  PlainFont font_;
+  int ascent_ = 0;
+  std::unordered_map<uint32_t, std::optional<GreyGlyph>> glyphs_;  // by KeyOf
+  GreyGlyph scratch_;  // for characters past the capacity
+};
 
 }  // namespace vellum

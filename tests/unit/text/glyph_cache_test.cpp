@@ -74,6 +74,46 @@ TEST(GlyphCacheTest, HoldsThePreparedSetThenFillsToAThousandWithoutEviction) {
   EXPECT_FALSE(renderer->IsCached(kanji.front()));
 }
 
+TEST(GlyphCacheTest, ThePreparedSetIsRasterisedOnFirstUseAsIfAtPreparation) {
+  // Face A puts its ink in cell column 0, face B in column 3.
+  std::vector<RasteriseCall> calls;
+  FakeRasteriser faceA;
+  faceA.calls = &calls;
+  FakeRasteriser faceB = faceA;
+  faceB.defaultGlyph = GreyGlyph{1, 1, 3, 18, {64}};
+  const auto inkAt = [](GlyphRenderer& r, int column) {
+    return r.GlyphMask()[size_t(2) * kSmallCellWidth + size_t(column)] == 255;
+  };
+
+  // Preparing asks only for the set's last character, whose cell it leaves
+  // as preparing the whole set would.
+  auto renderer = MakeRenderer(faceA);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].codePoint, U'\u300F');  // 』
+  EXPECT_TRUE(inkAt(*renderer, 0));
+
+  // A new face: the set's characters not drawn yet still come from the face
+  // the set was prepared with, others from the new one.
+  renderer->SetRasteriser(std::make_unique<FakeRasteriser>(faceB));
+  renderer->PrepareGlyph("\x82\xA0");  // あ
+  EXPECT_TRUE(inkAt(*renderer, 0));
+  renderer->PrepareGlyph("\x88\x9F");  // 亜
+  EXPECT_TRUE(inkAt(*renderer, 3));
+
+  // With the set left undrawn, the cache still keeps its room: the kanji
+  // that would come after a thousand entries are not kept.
+  renderer->PrepareGlyphSet({});
+  const std::vector<uint16_t> kanji = KanjiCodes(kGlyphCacheCapacity - kPreparedCount + 1);
+  for (uint16_t code : kanji) renderer->RasteriseSmallGlyph(code);
+  for (size_t i : {kanji.size() - 2, kanji.size() - 1}) {
+    calls.clear();
+    renderer->RasteriseSmallGlyph(kanji[i]);
+    EXPECT_EQ(calls.size(), i == kanji.size() - 1 ? 1u : 0u) << "kanji " << i;
+  }
+  EXPECT_EQ(renderer->CachedGlyphCount(), kGlyphCacheCapacity);
+  EXPECT_TRUE(renderer->IsCached(0x829F));
+}
+
 TEST(GlyphCacheTest, CharactersTheFaceCannotDrawAreBlankAndNotCached) {
   std::vector<RasteriseCall> calls;
   FakeRasteriser fake;

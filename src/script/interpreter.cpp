@@ -165,6 +165,11 @@ bool Interpreter::LoadScript(const std::string& name, int target) {
   // A translated game reads all its text as UTF-8: the scripts the patch
   // leaves untranslated are converted as they load.
   if (engine_.Translated() && !IsUtf8ScriptEntry(bytes)) bytes = ScriptLinesToUtf8(bytes);
+  // A data script is read from its first line (some hold data there): the
+  // declaration goes.
+  if (target == 2 && IsUtf8ScriptEntry(bytes))
+    bytes.erase(bytes.begin(),
+                bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kUtf8ScriptDeclaration.size() + 1)));
   return InstallScript(name, bytes, target);
 }
 

@@ -272,8 +272,13 @@ class Linter {
         i = close + 1;
         continue;
       }
-      i += size_t(Cp932CharLength(uint8_t(line[i])));
+      i += size_t(CharLength(Codec(), uint8_t(line[i])));
     }
+  }
+
+  // A translation's scripts are UTF-8 throughout.
+  TextCodec Codec() const {
+    return current_ && IsUtf8ScriptEntry(current_->Span()) ? TextCodec::Utf8 : TextCodec::Cp932;
   }
 
   void CheckConditionAt(std::string_view condition) {
@@ -554,6 +559,7 @@ class Linter {
   // ruby and marks; characters are stepped over whole, so that the second
   // byte of a two-byte character is never taken for a mark.
   void LintText(std::string_view line) {
+    const bool utf8 = Codec() == TextCodec::Utf8;
     size_t pos = 0;
     while (pos < line.size()) {
       const uint8_t b = uint8_t(line[pos]);
@@ -583,6 +589,16 @@ class Linter {
         const size_t end = line.find('>', pos + 1);
         if (end == std::string_view::npos) return;
         pos = end + 1;
+        continue;
+      }
+      if (utf8) {
+        const std::string_view rest = line.substr(pos);
+        if (rest.starts_with("▼") || rest.starts_with("▽") || rest.starts_with("〓")) return;
+        if (rest.starts_with("＄")) {
+          pos += 6;
+          continue;
+        }
+        pos += size_t(Utf8CharLength(b));
         continue;
       }
       if (pair == kPageEndMark || pair == kNewPageMark || pair == kClickWaitMark) return;

@@ -82,6 +82,7 @@ void MessageWindow::SetAnimationFrames(std::span<AnimationFrame> frames) {
 }
 
 void MessageWindow::ClearPage() {
+  overflowNoted_ = false;
   // What was typed on the page and not yet handed out goes now.
   engine_.TextOut().PageCleared();
   page_.Clear();
@@ -319,7 +320,16 @@ void MessageWindow::TypeCharacter(std::string_view character, std::string_view w
   // Backlog lines follow the window's rows.
   if (placement.wrapped) engine_.Backlog().NewBacklogLine();
   run.PageCharCount = page_.CharCount();
-  if (placement.dropped) return;
+  if (placement.dropped) {
+    // A translator's line that does not fit its page: said once a page.
+    if (engine_.Translated() && character != " " && engine_.Options().verbose &&
+        !page_.Empty() && !overflowNoted_) {
+      overflowNoted_ = true;
+      std::fprintf(stderr, "vellum: text past the last row of the page is not shown: \"%s\"\n",
+                   std::string(character).c_str());
+    }
+    return;
+  }
 
   GlyphRenderer& glyphs = Glyphs();
   Picture& composed = engine_.Scene().Composed();

@@ -161,6 +161,7 @@ class MessageWindow {
   int clickCount_ = 0;
   std::span<AnimationFrame> frames_;
   int currentFrame_ = 0;
+  bool overflowNoted_ = false;  // a translation's page overflowed (said once)
 };
 
 }  // namespace vellum

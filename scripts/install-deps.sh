@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libpng-dev zlib1g-dev
-  libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
+  libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
   libgsm1-dev libmpg123-dev libwebsockets-dev libgettextpo-dev
   libimgui-dev
 )

@@ -160,7 +160,7 @@ VELLUM_AVX2 void AddScaledAvx2(const uint8_t* p, const uint8_t* q, int groups, i
 
 #undef VELLUM_AVX2
 
-constexpr BlendKernels VELLUM_AVX2Kernels = {"avx2", CrossFadeAvx2, MaskBlendAvx2, ScaleAvx2,
+constexpr BlendKernels kAvx2Kernels = {"avx2", CrossFadeAvx2, MaskBlendAvx2, ScaleAvx2,
                                              AddScaledAvx2};
 
 }  // namespace
@@ -170,7 +170,7 @@ const BlendKernels* Avx2BlendKernels() {
   // registers, not only whether the processor has the instructions.
   // Initialised first in case this runs before the program's constructors.
   static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return supported ? &VELLUM_AVX2Kernels : nullptr;
+  return supported ? &kAvx2Kernels : nullptr;
 }
 
 #else

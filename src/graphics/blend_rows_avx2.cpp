@@ -161,7 +161,7 @@ VELLUM_AVX2 void AddScaledAvx2(const uint8_t* p, const uint8_t* q, int groups, i
 #undef VELLUM_AVX2
 
 constexpr BlendKernels kAvx2Kernels = {"avx2", CrossFadeAvx2, MaskBlendAvx2, ScaleAvx2,
-                                             AddScaledAvx2};
+                                       AddScaledAvx2};
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // bytes: zlib inflate of the raw picture for the packed decoder (a photo-like
 // scene and a flat interface picture), memcpy of the decoded frame and the
 // inflate of the same raw scene for the JPEG decoder, memcpy of a full frame
-// and the scalar reference for the blending rows and the screen cross-fade.
+// (timed in the same run, as a ratio) and the scalar reference for the
+// blending operations.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -12,12 +13,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "graphics/blend_rows.h"
 #include "graphics/picture_codec.h"
 #include "graphics/picture_encoder.h"
+#include "memcpy_ratio.h"
 
 namespace vellum {
 namespace {
@@ -197,97 +200,79 @@ void BM_PackedEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_PackedEncode)->Unit(benchmark::kMillisecond);
 
-// --- Blending: one full 800 × 600 frame per iteration, row by row as the
-// transitions call it.
+// --- Blending: one full 800 × 600 frame per iteration, through the
+// Blender's whole-picture operations (the add row by row, as its callers
+// walk it), with every kernel set this machine runs (the label). Each
+// figure carries its ratio to a memcpy of the frame timed in the same run
+// (vs_memcpy). A copy reads one frame and writes one; the cross-fade and
+// the add read two, the masked blend three, so 1.5 and 2 are their floors.
 
 struct Frames {
-  std::vector<uint8_t> a, b, mask, out;
-  Frames() : a(kFrameBytes), b(kFrameBytes), mask(kFrameBytes), out(kFrameBytes) {
+  Picture a{kWidth, kHeight}, b{kWidth, kHeight}, mask{kWidth, kHeight}, out{kWidth, kHeight};
+  Frames() {
     std::mt19937 rng(2);
     for (size_t i = 0; i < kFrameBytes; ++i)
-      a[i] = uint8_t(rng()), b[i] = uint8_t(rng()), mask[i] = uint8_t(rng());
+      a.Data()[i] = uint8_t(rng()), b.Data()[i] = uint8_t(rng()), mask.Data()[i] = uint8_t(rng());
   }
   static constexpr size_t kRowBytes = kWidth * 3;
   static constexpr size_t kFrameBytes = kRowBytes * kHeight;
-  static constexpr int kGroups = kWidth * 3 / 8;
 };
 
 enum Op { kCrossFade, kMaskBlend, kScale, kAddScaled };
 
-const BlendKernels& KernelsFor(int which) {
-  return which == 1 && Sse2BlendKernels() ? *Sse2BlendKernels() : ScalarBlendKernels();
-}
-
-void BM_Blend(benchmark::State& state) {
+void BlendFrame(benchmark::State& state, Op op, const BlendKernels* kernels) {
   static Frames f;
-  const Op op = Op(state.range(0));
-  const BlendKernels& k = KernelsFor(int(state.range(1)));
-  state.SetLabel(k.name);
+  Blender blender(*kernels);
+  state.SetLabel(kernels->name);
+  int level = 0;
+  MemcpyRatio ratio(state, Frames::kFrameBytes);
   for (auto _ : state) {
-    for (int y = 0; y < kHeight; ++y) {
-      const size_t at = size_t(y) * Frames::kRowBytes;
-      switch (op) {
-        case kCrossFade:
-          k.crossFade(&f.a[at], &f.b[at], Frames::kGroups, 100, &f.out[at]);
-          break;
-        case kMaskBlend:
-          k.maskBlend(&f.a[at], &f.b[at], Frames::kGroups, &f.mask[at], &f.out[at]);
-          break;
-        case kScale:
-          k.scale(&f.a[at], Frames::kGroups, 100, &f.out[at]);
-          break;
-        case kAddScaled:
-          k.addScaled(&f.a[at], &f.b[at], Frames::kGroups, 100, &f.out[at]);
-          break;
-      }
+    switch (op) {
+      case kCrossFade:
+        blender.FadeScreen(f.a, f.b, level, f.out);
+        break;
+      case kMaskBlend:
+        blender.MaskFadeScreen(f.a, f.b, f.mask, f.out);
+        break;
+      case kScale:
+        blender.ScaleScreen(f.a, f.out, level);
+        break;
+      case kAddScaled:
+        blender.SetFadeLevel(level);
+        for (int y = 0; y < kHeight; ++y)
+          blender.AddScaledRow(f.a.Row(y), f.b.Row(y), GroupsForPixels(kWidth), f.out.Row(y));
+        break;
     }
-    benchmark::DoNotOptimize(f.out.data());
+    // Mid-way levels as a fade steps through them (0 and 256 are copies).
+    level = level % 240 + 12;
+    benchmark::DoNotOptimize(f.out.Data());
     benchmark::ClobberMemory();
   }
+  ratio.Report();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Frames::kFrameBytes));
 }
-// Arguments: operation (cross-fade, mask blend, scale, add), kernels (0 scalar, 1 SSE2).
-BENCHMARK(BM_Blend)
-    ->ArgNames({"op", "sse2"})
-    ->ArgsProduct({{kCrossFade, kMaskBlend, kScale, kAddScaled}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
 
-// The pixel work of a full-frame screen cross-fade (Blender::FadeScreen, no
-// copy to the screen), with the fastest kernels and with the scalar
-// reference. Baseline: BM_FrameMemcpyBaseline.
-void BM_FadeScreen(benchmark::State& state) {
-  struct Screens {
-    Picture newer{kWidth, kHeight}, older{kWidth, kHeight}, out{kWidth, kHeight};
-    Screens() {
-      std::mt19937 rng(4);
-      for (size_t i = 0; i < newer.ByteSize(); ++i)
-        newer.Data()[i] = uint8_t(rng()), older.Data()[i] = uint8_t(rng());
-    }
-  };
-  static Screens s;
-  const Blender blender(state.range(0) == 1 ? BestBlendKernels() : ScalarBlendKernels());
-  state.SetLabel(blender.Kernels().name);
-  int level = 0;
-  for (auto _ : state) {
-    blender.FadeScreen(s.newer, s.older, level, s.out);
-    level = (level + 12) & 255;
-    benchmark::DoNotOptimize(s.out.Data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.out.ByteSize()));
-}
-// Argument: kernels (0 scalar, 1 the best this machine runs).
-BENCHMARK(BM_FadeScreen)->ArgName("best")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// BM_Blend/<operation>/<kernel set>, for every set this machine runs.
+const bool kBlendRegistered = [] {
+  const std::pair<Op, const char*> ops[] = {{kCrossFade, "FadeScreen"},
+                                            {kMaskBlend, "MaskFadeScreen"},
+                                            {kScale, "ScaleScreen"},
+                                            {kAddScaled, "AddScaledRow"}};
+  for (const auto& [op, name] : ops)
+    for (const BlendKernels* k : RunnableBlendKernels())
+      benchmark::RegisterBenchmark(
+          ("BM_Blend/" + std::string(name) + "/" + k->name).c_str(),
+          [op = op, k](benchmark::State& state) { BlendFrame(state, op, k); })
+          ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
 
 // Baseline: 1,440,000 bytes copied row by row.
 void BM_FrameMemcpyBaseline(benchmark::State& state) {
   static Frames f;
   for (auto _ : state) {
-    for (int y = 0; y < kHeight; ++y) {
-      const size_t at = size_t(y) * Frames::kRowBytes;
-      std::memcpy(&f.out[at], &f.a[at], Frames::kRowBytes);
-    }
-    benchmark::DoNotOptimize(f.out.data());
+    for (int y = 0; y < kHeight; ++y) std::memcpy(f.out.Row(y), f.a.Row(y), Frames::kRowBytes);
+    benchmark::DoNotOptimize(f.out.Data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Frames::kFrameBytes));

@@ -1,7 +1,8 @@
 // One frame of the screen cross-fade (every byte of the 800 × 600 screen
 // mixed, then the frame copied to the paint box), one frame of the star
 // iris's masked blend, and one step of each per-pixel transition, each
-// beside a memcpy of the same 1.44 MB measured in the same run.
+// beside a memcpy of the same 1.44 MB measured in the same run (the
+// counter vs_memcpy; the label names the blend kernels used).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "graphics/blend_rows.h"
 #include "graphics/picture.h"
 #include "graphics/transitions.h"
+#include "memcpy_ratio.h"
 
 namespace vellum {
 namespace {
@@ -34,7 +36,9 @@ struct Screens {
 void BM_CrossFadeFrame(benchmark::State& state) {
   static Screens s;
   Blender blender;
+  state.SetLabel(blender.Kernels().name);
   int level = 0;
+  MemcpyRatio ratio(state, s.work.ByteSize());
   for (auto _ : state) {
     blender.FadeScreen(s.composed, s.previous, level, s.work);
     s.paintBox.CopyFrom(s.work);
@@ -42,6 +46,7 @@ void BM_CrossFadeFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(s.paintBox.Data());
     benchmark::ClobberMemory();
   }
+  ratio.Report();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.work.ByteSize()));
 }
 BENCHMARK(BM_CrossFadeFrame)->Unit(benchmark::kMicrosecond);
@@ -49,12 +54,15 @@ BENCHMARK(BM_CrossFadeFrame)->Unit(benchmark::kMicrosecond);
 void BM_MaskFadeFrame(benchmark::State& state) {
   static Screens s;
   Blender blender;
+  state.SetLabel(blender.Kernels().name);
+  MemcpyRatio ratio(state, s.work.ByteSize());
   for (auto _ : state) {
     blender.MaskFadeScreen(s.previous, s.composed, s.mask, s.work);
     s.paintBox.CopyFrom(s.work);
     benchmark::DoNotOptimize(s.paintBox.Data());
     benchmark::ClobberMemory();
   }
+  ratio.Report();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.work.ByteSize()));
 }
 BENCHMARK(BM_MaskFadeFrame)->Unit(benchmark::kMicrosecond);
@@ -72,6 +80,8 @@ void BM_TransitionStep(benchmark::State& state) {
   const int number = int(state.range(0));
   const Picture pristine = s.previous;
   constexpr int kBandStart = 236;
+  state.SetLabel(blender.Kernels().name);
+  MemcpyRatio ratio(state, s.work.ByteSize());
   for (auto _ : state) {
     Rect shown;
     const Picture* source = &s.work;
@@ -83,9 +93,9 @@ void BM_TransitionStep(benchmark::State& state) {
         shown = SoftWipeStep(blender, s.previous, s.composed, 256, s.work);
         break;
       case 15:
-        state.PauseTiming();
+        ratio.Pause();
         s.previous.CopyFrom(pristine, 0, kBandStart, kWidth, 128, 0, kBandStart);
-        state.ResumeTiming();
+        ratio.Resume();
         shown = ConvergingBandStep(s.composed, kBandStart, s.previous);
         source = &s.previous;
         break;
@@ -108,6 +118,7 @@ void BM_TransitionStep(benchmark::State& state) {
     benchmark::DoNotOptimize(s.paintBox.Data());
     benchmark::ClobberMemory();
   }
+  ratio.Report();
   s.previous = pristine;
 }
 BENCHMARK(BM_TransitionStep)

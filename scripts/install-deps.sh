@@ -18,6 +18,7 @@ test_packages=(
   fonts-dejavu-core
   xvfb xauth xdotool xclip python3-xlib python3-websockets
   sox lame sound-theme-freedesktop
+  g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
 )
 
 case "${1:-}" in

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/picture.h"
 
@@ -43,6 +44,16 @@ struct BlendKernels {
 const BlendKernels& ScalarBlendKernels();
 // SSE2 (16 bytes a step); null when the build has no SSE2.
 const BlendKernels* Sse2BlendKernels();
+// AVX2 (32 bytes a step); null unless built for x86 and this processor has
+// AVX2. The rest of the program stays baseline x86-64: only these kernels
+// use the wider instructions, and only after the check.
+const BlendKernels* Avx2BlendKernels();
+// NEON (16 bytes a step); null unless built for arm64, where every
+// processor has it.
+const BlendKernels* NeonBlendKernels();
+// Every set this machine runs, the scalar reference first and the fastest
+// last.
+std::vector<const BlendKernels*> RunnableBlendKernels();
 // The fastest set this machine runs.
 const BlendKernels& BestBlendKernels();
 

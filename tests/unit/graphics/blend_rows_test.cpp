@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
+
+#include "unit/graphics/blend_kernel_checks.h"
 
 namespace vellum {
 namespace {
 
-std::vector<const BlendKernels*> AllKernels() {
-  std::vector<const BlendKernels*> all = {&ScalarBlendKernels()};
-  if (Sse2BlendKernels()) all.push_back(Sse2BlendKernels());
-  return all;
-}
+std::vector<const BlendKernels*> AllKernels() { return RunnableBlendKernels(); }
 
 TEST(BlendRowsTest, ArithmeticOnHandComputedBytes) {
   struct Case {
@@ -56,60 +53,51 @@ TEST(BlendRowsTest, ArithmeticOnHandComputedBytes) {
   }
 }
 
-// The vector kernels must give the scalar bytes for every length and every
-// input, leave the bytes after the last group alone, and work in place.
-TEST(BlendRowsTest, Sse2MatchesScalar) {
-  const BlendKernels* sse2 = Sse2BlendKernels();
-  if (!sse2) GTEST_SKIP() << "no SSE2 in this build";
-  const BlendKernels& ref = ScalarBlendKernels();
-  std::mt19937 rng(42);
-  std::vector<int> groupCounts;
-  for (int g = 0; g <= 100; ++g) groupCounts.push_back(g);
-  for (int g : {300, 301, 1023, 5000}) groupCounts.push_back(g);
-  const int levels[] = {0, 1, 127, 128, 255, 256, -3, 700};
-  for (int groups : groupCounts) {
-    SCOPED_TRACE("groups " + std::to_string(groups));
-    const size_t n = size_t(groups) * 8 + 13;  // a tail that must stay untouched
-    std::vector<uint8_t> a(n), b(n), m(n), tailFill(n);
-    for (size_t i = 0; i < n; ++i) {
-      a[i] = uint8_t(rng()), b[i] = uint8_t(rng()), m[i] = uint8_t(rng());
-      tailFill[i] = uint8_t(rng());
-    }
-    // Extreme bytes in a few places: 0, 255 and the ends of the mask.
-    for (size_t i = 0; i < n; i += 7) a[i] = 255, b[i] = 255, m[i] = 255;
-    for (size_t i = 3; i < n; i += 11) a[i] = 0, m[i] = 0;
-    const int level = levels[groups % 8];
+// Every kernel set, whether or not this machine runs it: a set it cannot
+// run is skipped, not passed.
+const BlendKernels* KernelSetNamed(const std::string& name) {
+  if (name == "scalar") return &ScalarBlendKernels();
+  if (name == "sse2") return Sse2BlendKernels();
+  if (name == "avx2") return Avx2BlendKernels();
+  if (name == "neon") return NeonBlendKernels();
+  return nullptr;
+}
 
-    auto run = [&](const BlendKernels& k, int op, bool inPlace) {
-      std::vector<uint8_t> out = inPlace ? a : tailFill;
-      const uint8_t* first = inPlace ? out.data() : a.data();
-      switch (op) {
-        case 0:
-          k.crossFade(first, b.data(), groups, level, out.data());
-          break;
-        case 1:
-          k.maskBlend(first, b.data(), groups, m.data(), out.data());
-          break;
-        case 2:
-          k.scale(first, groups, level, out.data());
-          break;
-        case 3:
-          k.addScaled(first, b.data(), groups, level, out.data());
-          break;
-      }
-      return out;
-    };
-    for (int op = 0; op < 4; ++op) {
-      for (bool inPlace : {false, true}) {
-        SCOPED_TRACE("op " + std::to_string(op) + (inPlace ? " in place" : ""));
-        std::vector<uint8_t> expected = run(ref, op, inPlace);
-        std::vector<uint8_t> got = run(*sse2, op, inPlace);
-        ASSERT_EQ(got, expected);
-        const std::vector<uint8_t>& before = inPlace ? a : tailFill;
-        EXPECT_TRUE(std::equal(got.begin() + groups * 8, got.end(), before.begin() + groups * 8));
-      }
-    }
-  }
+using BlendKernelSetTest = testing::TestWithParam<std::string>;
+
+TEST_P(BlendKernelSetTest, GivesTheRuleForEveryByteLevelAndMask) {
+  const BlendKernels* k = KernelSetNamed(GetParam());
+  if (!k) GTEST_SKIP() << GetParam() << " kernels are not built for or run on this machine";
+  EXPECT_EQ(blend_checks::CheckEveryInput(*k), "");
+}
+
+// Lengths around every step and tail size, in place over each input, and
+// the bytes after the last group untouched.
+TEST_P(BlendKernelSetTest, MatchesTheScalarReferenceOnRows) {
+  const BlendKernels* k = KernelSetNamed(GetParam());
+  if (!k) GTEST_SKIP() << GetParam() << " kernels are not built for or run on this machine";
+  EXPECT_EQ(blend_checks::CheckRowsAgainstReference(*k, ScalarBlendKernels()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, BlendKernelSetTest,
+                         testing::Values("scalar", "sse2", "avx2", "neon"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
+
+TEST(BlendRowsTest, TheFastestRunnableSetIsChosen) {
+  const std::vector<const BlendKernels*> sets = RunnableBlendKernels();
+  ASSERT_FALSE(sets.empty());
+  EXPECT_EQ(sets.front(), &ScalarBlendKernels());
+  EXPECT_EQ(&BestBlendKernels(), sets.back());
+  EXPECT_EQ(&Blender().Kernels(), sets.back());
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  const char* expected = __builtin_cpu_supports("avx2") ? "avx2" : "sse2";
+  EXPECT_STREQ(BestBlendKernels().name, expected);
+#elif defined(__aarch64__)
+  EXPECT_STREQ(BestBlendKernels().name, "neon");
+#endif
 }
 
 TEST(BlendRowsTest, RowOperationsAndTheSharedLevel) {

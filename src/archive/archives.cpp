@@ -73,7 +73,7 @@ int ArchiveSet::FindEntry(std::string_view name) const {
   return -1;
 }
 
-bool ArchiveSet::ReadEntry(int index, Bytes& out) const {
+bool ArchiveSet::ReadEntry(int index, Bytes& out, size_t maxBytes) const {
   out.clear();
   if (index < 0 || size_t(index) >= names.size() || fileName.empty()) return false;
   FilePtr f(std::fopen(fileName.c_str(), "rb"));
@@ -85,7 +85,7 @@ bool ArchiveSet::ReadEntry(int index, Bytes& out) const {
   // refuse it rather than hand back a short read.
   if (fileSize < 0 || offset + size > uint64_t(fileSize)) return false;
   if (fseeko(f.get(), off_t(offset), SEEK_SET) != 0) return false;
-  out.resize(size_t(size));
+  out.resize(size_t(std::min<uint64_t>(size, maxBytes)));
   if (!ReadExactly(f.get(), out.data(), out.size())) {
     out.clear();
     return false;
@@ -320,12 +320,12 @@ EntryRef Archives::FindMusic(int track) const {
   return {ArchiveId::Music, index};
 }
 
-bool Archives::Read(const EntryRef& ref, Bytes& out) const {
+bool Archives::Read(const EntryRef& ref, Bytes& out, size_t maxBytes) const {
   if (!ref.Found() || ref.archive >= ArchiveId::Count) {
     out.clear();
     return false;
   }
-  return Set(ref.archive).ReadEntry(ref.index, out);
+  return Set(ref.archive).ReadEntry(ref.index, out, maxBytes);
 }
 
 }  // namespace vellum

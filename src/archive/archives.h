@@ -30,7 +30,8 @@ struct ArchiveSet {
   // The first entry whose name equals `name` after upper-casing, or -1.
   int FindEntry(std::string_view name) const;
   // Reads the entry's bytes; false when the file or range cannot be read.
-  bool ReadEntry(int index, Bytes& out) const;
+  // At most `maxBytes` of the entry (its start) when given.
+  bool ReadEntry(int index, Bytes& out, size_t maxBytes = SIZE_MAX) const;
 };
 
 // Index parsers over a whole file's bytes. `why` says what was wrong when
@@ -123,7 +124,7 @@ class Archives {
   // Music track n: "M%02d" in the music set.
   EntryRef FindMusic(int track) const;
 
-  bool Read(const EntryRef& ref, Bytes& out) const;
+  bool Read(const EntryRef& ref, Bytes& out, size_t maxBytes = SIZE_MAX) const;
 
  private:
   std::array<ArchiveSet, size_t(ArchiveId::Count)> sets_;

@@ -284,18 +284,9 @@ void Choices::DrawAnswerText(Picture& picture, const std::string& text, int x0, 
   MessageWindow& window = engine_.MessageWindow();
   if (engine_.Translated()) {
     // A translation's answer is set proportionally from the first cell.
-    GlyphRenderer& glyphs = engine_.Glyphs();
-    int x = x0 + 13;
-    std::string_view previous;
-    for (size_t i = 0; i < text.size();) {
-      const size_t len = std::min(size_t(Utf8CharLength(uint8_t(text[i]))), text.size() - i);
-      const std::string_view character = std::string_view(text).substr(i, len);
-      if (!previous.empty()) x += glyphs.Kerning(previous, character);
+    engine_.Glyphs().SetProportionally(text, x0 + 13, [&](std::string_view character, int x) {
       window.DrawCharacterAt(picture, character, 0, x, y);
-      x += glyphs.Advance(character);
-      previous = character;
-      i += len;
-    }
+    });
     return;
   }
   for (size_t i = 0; i < text.size();) {

@@ -281,8 +281,10 @@ bool Engine::PatchDeclaresUtf8() const {
   // first line; one such script makes the whole game's text UTF-8.
   const ArchiveSet& patch = archives_.Set(ArchiveId::ScriptPatch);
   for (size_t i = 0; i < patch.names.size(); ++i) {
+    // The first line is all it takes: the declaration and its NUL.
     Bytes bytes;
-    if (!archives_.Read({ArchiveId::ScriptPatch, int(i)}, bytes)) continue;
+    if (!archives_.Read({ArchiveId::ScriptPatch, int(i)}, bytes, kUtf8ScriptDeclaration.size() + 1))
+      continue;
     NegateScriptBytes(bytes);
     if (IsUtf8ScriptEntry(bytes)) return true;
   }

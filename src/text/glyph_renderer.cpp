@@ -395,22 +395,11 @@ void GlyphRenderer::DrawCentredText(std::string_view text, int centreX, Picture&
   SetTextColour(colourNumber);
   text = text.substr(0, std::min(text.size(), text.find('\0')));
   if (codec_ == TextCodec::Utf8) {
-    std::vector<std::string_view> characters;
-    for (size_t i = 0; i < text.size();) {
-      const size_t length = std::min(size_t(Utf8CharLength(uint8_t(text[i]))), text.size() - i);
-      characters.push_back(text.substr(i, length));
-      i += length;
-    }
-    int width = 0;
-    for (size_t i = 0; i < characters.size(); ++i)
-      width += Advance(characters[i]) + (i > 0 ? Kerning(characters[i - 1], characters[i]) : 0);
-    int x = centreX - width / 2;
-    for (size_t i = 0; i < characters.size(); ++i) {
-      if (i > 0) x += Kerning(characters[i - 1], characters[i]);
-      PrepareGlyph(characters[i]);
+    const int width = SetProportionally(text, 0, [](std::string_view, int) {});
+    SetProportionally(text, centreX - width / 2, [&](std::string_view character, int x) {
+      PrepareGlyph(character);
       DrawGlyph(picture, x, y);
-      x += Advance(characters[i]);
-    }
+    });
     return;
   }
   const int n = int(text.size());

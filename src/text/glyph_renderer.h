@@ -4,6 +4,7 @@
 // draws the character straight in the text colour, without a shadow.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -89,6 +90,23 @@ class GlyphRenderer {
   // character at the text size, and the kerning between two characters.
   int Advance(std::string_view character);
   int Kerning(std::string_view left, std::string_view right);
+  // Sets UTF-8 text as a translation's is set from pen position x:
+  // visit(character, x) for each character, kerned after the one before;
+  // returns where the pen ends.
+  template <typename Visit>
+  int SetProportionally(std::string_view text, int x, Visit visit) {
+    std::string_view previous;
+    for (size_t i = 0; i < text.size();) {
+      const size_t length = std::min(size_t(Utf8CharLength(uint8_t(text[i]))), text.size() - i);
+      const std::string_view character = text.substr(i, length);
+      if (!previous.empty()) x += Kerning(previous, character);
+      visit(character, x);
+      x += Advance(character);
+      previous = character;
+      i += length;
+    }
+    return x;
+  }
 
   // Empties the cache, takes the size, weight and drawing method, and
   // rasterises the kana, digits and common punctuation into the cache.

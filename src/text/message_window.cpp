@@ -265,18 +265,14 @@ Placement MessageWindow::PlaceProportional(std::string_view character, std::stri
   page_.SetProportional(true);
   const std::string_view previous = page_.PreviousCharacter();
   const int kerning = previous.empty() ? 0 : glyphs.Kerning(previous, character);
-  // The first character after a space carries the width of its word.
+  // The first character after a space carries the width of its word (the
+  // rest of the word follows the character in the same text).
   int wordWidth = 0;
   if (previous == " " && character != " ") {
-    wordWidth = glyphs.Advance(character);
-    std::string_view before = character;
-    for (size_t i = 0; i < wordRest.size();) {
-      const size_t length = std::min(size_t(Utf8CharLength(uint8_t(wordRest[i]))), wordRest.size() - i);
-      const std::string_view next = wordRest.substr(i, length);
-      wordWidth += glyphs.Kerning(before, next) + glyphs.Advance(next);
-      before = next;
-      i += length;
-    }
+    const std::string_view word(character.data(),
+                                wordRest.empty() ? character.size()
+                                                 : size_t(wordRest.data() + wordRest.size() - character.data()));
+    wordWidth = glyphs.SetProportionally(word, 0, [](std::string_view, int) {});
   }
   return page_.PlaceProportional(character, glyphs.Advance(character), kerning, wordWidth,
                                  fullScreen);

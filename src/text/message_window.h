@@ -61,7 +61,8 @@ class MessageWindow {
   void CloseWindow();
   // Places one character (1 or 2 bytes) on the page and draws it.
   // `wordRest`: in a translation, the rest of the word the character
-  // belongs to (what follows it up to a space), for the word wrap.
+  // belongs to (what follows it in the same text up to a space), for the
+  // word wrap.
   void TypeCharacter(std::string_view character, std::string_view wordRest = {});
   // Stores the speaker name in row 0 and draws it centred over the window.
   void DrawSpeakerName(std::string_view name);

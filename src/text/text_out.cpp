@@ -76,7 +76,9 @@ void TextOut::ApplySettings() {
   if (socket_->Start(port, &error)) {
     socketPort_ = socket_->Port();
     const std::string address = "ws://127.0.0.1:" + std::to_string(socketPort_) + "/";
-    socketStatus_ = "待ち受け中 " + address;
+    // The dialog's switch shows the setting; a socket the command line
+    // asked for says so, or it would seem on with its switch off.
+    socketStatus_ = "待ち受け中 " + address + (asked ? "（--text-socket）" : "");
     // Said once, so that a reader started from a terminal knows where to
     // point the page (and a test, which port 0 gave).
     std::fprintf(stderr, "vellum: the story's text is sent to %s\n", address.c_str());

@@ -354,6 +354,16 @@ KeyModifiers ToModifiers(uint16_t mod) {
   return mods;
 }
 
+// Letters come as text, and no text comes for a letter with Ctrl: such a
+// key is a shortcut, given as the letter's Key::Character. True for one.
+bool CtrlLetter(const SDL_Keysym& keysym, Key& key, char& ch) {
+  if (key != Key::None || !(keysym.mod & KMOD_CTRL) || keysym.sym < SDLK_a || keysym.sym > SDLK_z)
+    return false;
+  key = Key::Character;
+  ch = char(keysym.sym);
+  return true;
+}
+
 Key ToKey(SDL_Keycode k, char& ch) {
   ch = 0;
   switch (k) {
@@ -462,11 +472,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       char ch = 0;
       Key key = ToKey(e.key.keysym.sym, ch);
-      const SDL_Keycode sym = e.key.keysym.sym;
-      if (key == Key::None && (e.key.keysym.mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z) {
-        // Ctrl with a letter is a shortcut (Ctrl+C copies the page): no
-        // text comes for it, and it types nothing.
-        handler_->OnKeyDown(Key::Character, char(sym), ToModifiers(e.key.keysym.mod));
+      if (CtrlLetter(e.key.keysym, key, ch)) {
+        // A shortcut (Ctrl+C copies the page): it types nothing.
+        handler_->OnKeyDown(key, ch, ToModifiers(e.key.keysym.mod));
         break;
       }
       if (key != Key::None) {
@@ -843,14 +851,9 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& e) {
       if (overlay_.Composing()) break;
       char ch = 0;
       Key key = ToKey(e.key.keysym.sym, ch);
-      const KeyModifiers mods = ToModifiers(e.key.keysym.mod);
       // Letters come as text, except with Ctrl: the edit boxes' shortcuts.
-      const SDL_Keycode sym = e.key.keysym.sym;
-      if (key == Key::None && mods.ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-        key = Key::Character;
-        ch = char(sym);
-      }
-      overlay_.KeyDown(key, mods, ch);
+      CtrlLetter(e.key.keysym, key, ch);
+      overlay_.KeyDown(key, ToModifiers(e.key.keysym.mod), ch);
       break;
     }
     case SDL_TEXTINPUT:

@@ -135,10 +135,13 @@ fetch_source() {
   return 1
 }
 
+# CMake runs its try-run checks (type sizes, among others) under node; the
+# emulator emcmake would set passes a flag node 20 refuses, and node's own
+# fetch cannot load the .wasm from a path.
 node_bin="$(command -v node)"
 cmake_common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix"
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$node_bin" -DCMAKE_INSTALL_LIBDIR=lib)
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$node_bin;--no-experimental-fetch" -DCMAKE_INSTALL_LIBDIR=lib)
 export CFLAGS="-O2" CXXFLAGS="-O2"
 # Emscripten's optimiser needs Debian's acorn, which node finds only here.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"

@@ -1,6 +1,10 @@
 #include "platform/sdl/sdl_platform.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +24,13 @@ namespace {
 // there (eight lines on a machine without a sound card). SDL loads the
 // library itself; the same copy gets a handler that says nothing, and the
 // program says in one line what it means for the player.
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+[[maybe_unused]] void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaErrors() {
+#ifdef __EMSCRIPTEN__
+  // The browser has no ALSA, and dlopen there aborts.
+  return;
+#else
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   if (!alsa) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -30,6 +38,7 @@ void SilenceAlsaErrors() {
   auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
   if (set) set(IgnoreAlsaError);
   // The library stays loaded for SDL; its handler lives as long.
+#endif
 }
 
 // Without a graphics processor the accelerated renderer is OpenGL drawn by
@@ -251,6 +260,12 @@ void SdlPlatform::PlaceTextInput() {
   const Rect area = overlay_.TextInputArea();
   if (area == textInputArea_) return;
   textInputArea_ = area;
+#ifdef __EMSCRIPTEN__
+  // A phone shows its keyboard only for a field of the page: the page puts
+  // one over the edit box (window coordinates; an empty area closes it).
+  EM_ASM({ if (Module.vellumTextField) Module.vellumTextField($0, $1, $2, $3); }, area.x, area.y,
+         area.w, area.h);
+#endif
   if (area.Empty() || !window_) return;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   ToWindowPoints(area.x, area.y, x0, y0);

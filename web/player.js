@@ -44,6 +44,9 @@
         // SDL takes keys from the canvas only, so the page's own fields
         // (the text field, the buttons) keep theirs.
         ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';
+        // The picture is composed in software; a 2D canvas shows it in
+        // every browser, and the page scales it.
+        ENV.SDL_RENDER_DRIVER = 'software';
       },
     ],
     onExit: (status) => gameEnded(status),
@@ -184,6 +187,8 @@
       '--game-dir', GAME,
       '--save-dir', saveDir,
       '--config', `${STORE}/config/${id}.ini`,
+      // The page scales the picture; the program draws it at its own size.
+      '--window-scale', '1',
     ]);
   }
 
@@ -531,6 +536,9 @@
   });
 
   // ---- Start ---------------------------------------------------------------
+
+  // For scripts and tests: the store and the game being played.
+  window.vellumPage = { openStore, syncStore, gameId: () => gameId };
 
   say('');
   if (params.get('game') === 'demo') play('demo', installDemo);

@@ -1,0 +1,173 @@
+// The browser player in Debian's headless Chromium at a phone's viewport
+// with touch: index.html?game=demo starts the demo, taps go through the
+// title and the name dialog into the story, a tap on the quick-save button
+// saves, and after a reload the save is found in the browser's store.
+// A screenshot of each step is kept in the folder given.
+//
+//   node page_test.js WEB_DIR SHOT_DIR
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const webDir = path.resolve(process.argv[2] || 'build/web');
+const shotDir = path.resolve(process.argv[3] || 'build/web-test');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const SLOT = '/store/saves/demo/save/save99.dat';
+const SLOT_SIZE = 144978;
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+};
+
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const file = path.join(dir, decodeURIComponent(url.pathname));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail) {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${name}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${name}${detail ? ': ' + detail : ''}`);
+  }
+}
+
+// Taps a point of the game's window (800 × 624, the strip included).
+async function tapWindow(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    const c = document.getElementById('canvas');
+    return { left: b.left, top: b.top, sx: b.width / c.width, sy: b.height / c.height };
+  });
+  await page.touchscreen.tap(r.left + x * r.sx, r.top + y * r.sy);
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: path.join(shotDir, name) });
+}
+
+async function waitPlaying(page) {
+  await page.waitForFunction(
+    () => document.body.classList.contains('playing') && document.getElementById('canvas').width > 0,
+    { timeout: 120000 }
+  );
+}
+
+async function main() {
+  fs.mkdirSync(shotDir, { recursive: true });
+  const server = await serve(webDir);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'],
+  });
+  const errors = [];
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    await page.emulate({
+      viewport: { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: false },
+      userAgent:
+        'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36',
+    });
+
+    await page.goto(`${base}/index.html?game=demo`);
+    await waitPlaying(page);
+    await sleep(6000);
+    await shot(page, '01-title.png');
+    const layout = await page.evaluate(() => {
+      const b = document.getElementById('canvas').getBoundingClientRect();
+      return { w: b.width, h: b.height, top: b.top, vw: innerWidth, vh: innerHeight };
+    });
+    check(
+      'the picture fills the phone\'s width, letterboxed, with its aspect',
+      Math.abs(layout.w - layout.vw) <= 1 && Math.abs(layout.w / layout.h - 800 / 624) < 0.01 && layout.top > 0,
+      JSON.stringify(layout)
+    );
+
+    // The title's first item: start from the beginning.
+    await tapWindow(page, 400, 144);
+    await sleep(3000);
+    await shot(page, '02-name-dialog.png');
+    const fieldOpen = await page.evaluate(() => document.getElementById('text-field').classList.contains('open'));
+    check('the name dialog opens the page\'s text field for the keyboard', fieldOpen);
+
+    // The dialog's OK.
+    await tapWindow(page, 526, 332);
+    await sleep(2000);
+    for (let i = 0; i < 9; i++) {
+      await tapWindow(page, 400, 324);
+      await sleep(1000);
+    }
+    await shot(page, '03-story.png');
+
+    // The quick-save button of the panel.
+    await tapWindow(page, 699, 583);
+    await sleep(3000);
+    await shot(page, '04-saved.png');
+    const saved = await page.evaluate((p) => {
+      const a = FS.analyzePath(p);
+      return a.exists ? FS.stat(p).size : 0;
+    }, SLOT);
+    check('the quick save is written', saved === SLOT_SIZE, `size ${saved}`);
+
+    // A new visit to the page: the save comes back from the store.
+    await page.goto(`${base}/index.html`);
+    await page.waitForFunction(() => window.vellumPage && window.FS, { timeout: 60000 });
+    const found = await page.evaluate(async (p) => {
+      await window.vellumPage.openStore();
+      const a = FS.analyzePath(p);
+      return a.exists ? FS.stat(p).size : 0;
+    }, SLOT);
+    check('after a reload the save is in the browser\'s store', found === SLOT_SIZE, `size ${found}`);
+    await shot(page, '05-reloaded.png');
+
+    // And the game offers it: continue from the title.
+    await page.goto(`${base}/index.html?game=demo`);
+    await waitPlaying(page);
+    await sleep(6000);
+    await tapWindow(page, 400, 186);
+    await sleep(3000);
+    await shot(page, '06-load-dialog.png');
+
+    check('no errors on the page', errors.length === 0, errors.join(' | '));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`web-page: ${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  console.log(`web-page: ${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});

@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build --preset
 
-.PHONY: run test deps test-deps web-deps build-release build-asan fuzz fuzz-long monkey bench clean web web-run
+.PHONY: run test test-web deps test-deps web-deps build-release build-asan fuzz fuzz-long monkey bench clean web web-run
 
 # What building and playing need; what only the tests need comes with them.
 deps:
@@ -57,6 +57,11 @@ fuzz-long: test-deps build/fuzz/CMakeCache.txt
 # Debian's source packages into a cache outside the build tree.
 web: web-deps build-release
 	JOBS=$(JOBS) ./scripts/build-web.sh
+
+# The browser build's tests: the headless mode under node against the
+# native program, and the page in headless Chromium.
+test-web: test-deps web
+	./scripts/test-web.sh
 
 # Serves build/web on this machine only (WEB_PORT, default 8000).
 web-run: web

@@ -24,6 +24,9 @@ fi
 echo "== the headless mode under node against the native program"
 tests/web/headless_identity.sh "$native" "$node_js" build/demo || status=1
 
+echo "== the save folder's zip"
+node tests/web/zip_test.js || status=1
+
 echo "== the page in headless Chromium"
 chromium="${CHROMIUM:-$(command -v chromium || true)}"
 if [ -z "$chromium" ]; then

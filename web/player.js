@@ -255,32 +255,53 @@
 
   // ---- Saves to and from a zip --------------------------------------------
 
-  $('export-saves').addEventListener('click', async () => {
-    await openStore();
-    const dir = saveDirOf(gameId);
+  // Every file under a folder of the store, with its path from there
+  // (the slots live in the save folder's "save" folder).
+  function filesUnder(dir, prefix = '') {
+    const out = [];
     let names = [];
     try {
-      names = FS.readdir(dir).filter((n) => FS.isFile(FS.stat(`${dir}/${n}`).mode));
+      names = FS.readdir(dir);
     } catch (e) {
-      /* no saves yet */
+      return out; /* no such folder yet */
     }
-    if (!names.length) {
+    for (const n of names) {
+      if (n === '.' || n === '..') continue;
+      const p = `${dir}/${n}`;
+      const st = FS.stat(p);
+      if (FS.isDir(st.mode)) out.push(...filesUnder(p, `${prefix}${n}/`));
+      else if (FS.isFile(st.mode)) out.push({ name: prefix + n, path: p, date: new Date(st.mtime) });
+    }
+    return out;
+  }
+
+  // Paths of a zip as they go into the save folder: relative, without
+  // "." or ".." parts; a zip of the save folder itself (everything under
+  // one folder of its own) is taken from inside it.
+  function savePaths(entries) {
+    let list = entries.map((f) => ({ parts: f.name.split('/').filter((p) => p && p !== '.'), data: f.data }));
+    if (list.some((f) => f.parts.includes('..'))) throw new Error('the zip holds paths outside its folder');
+    list = list.filter((f) => f.parts.length);
+    const tops = new Set(list.map((f) => f.parts[0]));
+    if (list.length && list.every((f) => f.parts.length > 1) && tops.size === 1 && !tops.has('save'))
+      list = list.map((f) => ({ parts: f.parts.slice(1), data: f.data }));
+    return list.map((f) => ({ name: f.parts.join('/'), data: f.data }));
+  }
+
+  $('export-saves').addEventListener('click', async () => {
+    await openStore();
+    const files = filesUnder(saveDirOf(gameId));
+    if (!files.length) {
       say(`No saves of "${gameId}" yet.`);
       return;
     }
-    const zip = VellumZip.write(
-      names.map((name) => ({
-        name,
-        data: FS.readFile(`${dir}/${name}`),
-        date: new Date(FS.stat(`${dir}/${name}`).mtime),
-      }))
-    );
+    const zip = VellumZip.write(files.map((f) => ({ name: f.name, data: FS.readFile(f.path), date: f.date })));
     const a = document.createElement('a');
     a.href = URL.createObjectURL(new Blob([zip], { type: 'application/zip' }));
     a.download = `${gameId}-saves.zip`;
     a.click();
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
-    say(`Exported ${names.length} files of "${gameId}".`);
+    say(`Exported ${files.length} files of "${gameId}".`);
   });
 
   $('import-input').addEventListener('change', async (e) => {
@@ -289,16 +310,14 @@
     if (!file) return;
     try {
       await openStore();
-      const entries = await VellumZip.read(new Uint8Array(await file.arrayBuffer()));
-      // Only plain file names: a desktop save folder is flat. A folder
-      // inside the zip (the save folder zipped whole) is looked through.
-      const files = entries
-        .map((f) => ({ name: f.name.split('/').pop(), data: f.data }))
-        .filter((f) => f.name && f.name !== '.' && f.name !== '..' && !f.name.startsWith('.'));
+      const files = savePaths(await VellumZip.read(new Uint8Array(await file.arrayBuffer())));
       if (!files.length) throw new Error('the zip holds no save files');
       const dir = saveDirOf(gameId);
-      mkdirs(dir);
-      for (const f of files) FS.writeFile(`${dir}/${f.name}`, f.data);
+      for (const f of files) {
+        const at = `${dir}/${f.name}`;
+        mkdirs(at.substring(0, at.lastIndexOf('/')));
+        FS.writeFile(at, f.data);
+      }
       await syncStore(false);
       say(`Imported ${files.length} files into the saves of "${gameId}".`);
     } catch (err) {
@@ -538,7 +557,7 @@
   // ---- Start ---------------------------------------------------------------
 
   // For scripts and tests: the store and the game being played.
-  window.vellumPage = { openStore, syncStore, gameId: () => gameId };
+  window.vellumPage = { openStore, syncStore, gameId: () => gameId, filesUnder, savePaths };
 
   say('');
   if (params.get('game') === 'demo') play('demo', installDemo);

@@ -149,6 +149,33 @@ async function main() {
     check('after a reload the save is in the browser\'s store', found === SLOT_SIZE, `size ${found}`);
     await shot(page, '05-reloaded.png');
 
+    // The saves as a zip: what the export button would hand over holds the
+    // save folder as the desktop keeps it; a zip of a desktop save folder
+    // imports through the page's own button.
+    const exported = await page.evaluate(() =>
+      window.vellumPage.filesUnder('/store/saves/demo').map((f) => f.name).sort()
+    );
+    check(
+      'the export holds the system data and the slot',
+      ['kaiso.dat', 'save/save99.dat', 'save0.dat'].every((n) => exported.includes(n)),
+      exported.join(',')
+    );
+    const zipPath = path.join(shotDir, 'desktop-saves.zip');
+    require('child_process').execFileSync('python3', ['-c', `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("demo/save/save42.dat", bytes(range(256)) * 4)`, zipPath]);
+    await (await page.$('#import-input')).uploadFile(zipPath);
+    await page.waitForFunction(() => /Imported|failed/.test(document.getElementById('message').textContent), {
+      timeout: 30000,
+    });
+    const imported = await page.evaluate(() => {
+      const p = '/store/saves/demo/save/save42.dat';
+      return FS.analyzePath(p).exists ? Array.from(FS.readFile(p).subarray(0, 4)) : null;
+    });
+    check('a zipped desktop save folder imports', JSON.stringify(imported) === '[0,1,2,3]', JSON.stringify(imported));
+    await shot(page, '05b-imported.png');
+
     // And the game offers it: continue from the title.
     await page.goto(`${base}/index.html?game=demo`);
     await waitPlaying(page);

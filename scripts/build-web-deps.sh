@@ -105,6 +105,7 @@ done
 rm -rf "$prefix"
 mkdir -p "$prefix/src" "$prefix/lib/pkgconfig" "$prefix/include"
 work="$prefix/src"
+cd "$work"
 
 # Downloads and unpacks one source package (Debian's patches applied) and
 # prints its folder. A version whose files the mirror cannot give is passed
@@ -141,7 +142,10 @@ fetch_source() {
 node_bin="$(command -v node)"
 cmake_common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix"
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=$node_bin;--no-experimental-fetch" -DCMAKE_INSTALL_LIBDIR=lib)
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$node_bin;--no-experimental-fetch"
+  # Typed as a string: a relative path given untyped for a PATH variable
+  # (libjpeg-turbo's) is taken from the current folder instead of the prefix.
+  -DCMAKE_INSTALL_LIBDIR:STRING=lib -DBUILD_TESTING=OFF)
 export CFLAGS="-O2" CXXFLAGS="-O2"
 # Emscripten's optimiser needs Debian's acorn, which node finds only here.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
@@ -174,8 +178,11 @@ for p in "${packages[@]}"; do
         -DZLIB_INCLUDE_DIR="$prefix/include" -DSKIP_INSTALL_PROGRAMS=ON
       ;;
     freetype)
+      # With the zlib built above, as Debian's is: without it FreeType's own
+      # copy of zlib clashes with it at link time.
       cmake_build "$src" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON \
-        -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
+        -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+        -DZLIB_INCLUDE_DIR="$prefix/include"
       ;;
     libjpeg-turbo)
       cmake_build "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF

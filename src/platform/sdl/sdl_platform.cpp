@@ -107,10 +107,19 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
                  options_.windowScale, fits);
     options_.windowScale = fits;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the page scales the canvas to the window (sharp,
+  // letterboxed): the canvas keeps the window's own size, and a resizable
+  // window would take the page's size for its own.
+  options_.windowScale = 1;
+  constexpr Uint32 kWindowFlags = SDL_WINDOW_SHOWN;
+#else
+  constexpr Uint32 kWindowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   const int scale = options_.windowScale;
   window_ = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kPictureWidth * scale, (kPictureHeight + kMenuStripHeight) * scale,
-                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             kWindowFlags);
   if (!window_) {
     if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
@@ -645,6 +654,12 @@ bool SdlPlatform::SetDisplayMode(DisplayMode mode) {
 }
 
 int SdlPlatform::ScreenWidth() const {
+#ifdef __EMSCRIPTEN__
+  // The page scales the window to whatever screen it is on (a phone's
+  // included), so the game always has room for the framed window and its
+  // strip.
+  return 1024;
+#endif
   SDL_DisplayMode m;
   int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
   if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &m) != 0) return 1024;

@@ -73,10 +73,12 @@ monkey: build-release
 	./scripts/monkey.sh build/release $(or $(MONKEY_MINUTES),60) $(or $(MONKEY_SEED),1)
 
 # Every test runs under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target runs briefly on its seeds.
+# then each fuzz target runs briefly on its seeds, then the browser build is
+# built and tested (under node and in headless Chromium).
 test: build-asan
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(or $(FUZZ_SECONDS),5)
+	$(MAKE) test-web
 
 build/bench/CMakeCache.txt: | test-deps
 	cmake --preset bench

@@ -122,6 +122,12 @@ async function main() {
     const fieldOpen = await page.evaluate(() => document.getElementById('text-field').classList.contains('open'));
     check('the name dialog opens the page\'s text field for the keyboard', fieldOpen);
 
+    // Typing on the device's keyboard reaches the focused edit box (the
+    // family name), through the field the page opened for it.
+    await page.type('#text-field', '星');
+    await sleep(500);
+    await shot(page, '02b-typed.png');
+
     // The dialog's OK.
     await tapWindow(page, 526, 332);
     await sleep(2000);
@@ -140,6 +146,17 @@ async function main() {
       return a.exists ? FS.stat(p).size : 0;
     }, SLOT);
     check('the quick save is written', saved === SLOT_SIZE, `size ${saved}`);
+    // "星" in CP932 (the box's text was selected, so it was replaced), as
+    // the slot keeps the names: ended by a zero byte.
+    const typed = await page.evaluate((p) => {
+      if (!FS.analyzePath(p).exists) return false;
+      const data = FS.readFile(p);
+      const want = [0x90, 0xaf, 0x00];
+      for (let i = 0; i + want.length <= data.length; i++)
+        if (want.every((b, k) => data[i + k] === b)) return true;
+      return false;
+    }, SLOT);
+    check('the typed name is in the save', typed);
 
     // A new visit to the page: the save comes back from the store.
     await page.goto(`${base}/index.html`);

@@ -59,7 +59,8 @@ std::optional<std::string> Decode(std::string_view in, bool lossy, std::string_v
     }
     if (!lossy) return std::nullopt;
     const auto lead = static_cast<unsigned char>(in[pos]);
-    const size_t skip = (Cp932CharLength(lead) == 2 && lead >= 0x80 && in.size() - pos >= 2) ? 2 : 1;
+    const size_t skip =
+        (Cp932CharLength(lead) == 2 && lead >= 0x80 && in.size() - pos >= 2) ? 2 : 1;
     out.append(replacement);
     pos += skip;
   }
@@ -74,10 +75,14 @@ std::optional<std::pair<uint32_t, size_t>> Utf8At(std::string_view in, size_t po
   uint32_t cp;
   size_t len;
   if (p[0] < 0x80) return std::pair<uint32_t, size_t>{p[0], 1};
-  if (p[0] >= 0xC2 && p[0] <= 0xDF) cp = p[0] & 0x1F, len = 2;
-  else if (p[0] >= 0xE0 && p[0] <= 0xEF) cp = p[0] & 0x0F, len = 3;
-  else if (p[0] >= 0xF0 && p[0] <= 0xF4) cp = p[0] & 0x07, len = 4;
-  else return std::nullopt;
+  if (p[0] >= 0xC2 && p[0] <= 0xDF)
+    cp = p[0] & 0x1F, len = 2;
+  else if (p[0] >= 0xE0 && p[0] <= 0xEF)
+    cp = p[0] & 0x0F, len = 3;
+  else if (p[0] >= 0xF0 && p[0] <= 0xF4)
+    cp = p[0] & 0x07, len = 4;
+  else
+    return std::nullopt;
   if (left < len) return std::nullopt;
   for (size_t i = 1; i < len; ++i) {
     if ((p[i] & 0xC0) != 0x80) return std::nullopt;

@@ -14,8 +14,12 @@ namespace vellum {
 #ifdef VELLUM_CP932_TABLES
 // The C library has no CP932 (the browser's): tables made from the
 // desktop's converter give the same answers.
-std::optional<std::string> Cp932ToUtf8(std::string_view cp932) { return cp932tables::ToUtf8(cp932); }
-std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return cp932tables::FromUtf8(utf8); }
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+  return cp932tables::ToUtf8(cp932);
+}
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  return cp932tables::FromUtf8(utf8);
+}
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {
   return cp932tables::ToUtf8Lossy(cp932, "\xEF\xBF\xBD");
 }

@@ -33,7 +33,6 @@ bool HasFamily(FcPattern* pattern, const std::string& family) {
   return false;
 }
 
-
 }  // namespace
 
 struct FontLocator::Impl {

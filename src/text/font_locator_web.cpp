@@ -85,7 +85,8 @@ struct FontLocator::Impl {
         for (FT_UInt i = 0; i < names; ++i) {
           FT_SfntName name;
           if (FT_Get_Sfnt_Name(face, i, &name) != 0) continue;
-          if (name.name_id == TT_NAME_ID_FONT_FAMILY || name.name_id == TT_NAME_ID_TYPOGRAPHIC_FAMILY)
+          if (name.name_id == TT_NAME_ID_FONT_FAMILY ||
+              name.name_id == TT_NAME_ID_TYPOGRAPHIC_FAMILY)
             AddOnce(entry.families, NameText(name));
         }
         entry.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
@@ -120,7 +121,8 @@ FontLocator::FontLocator() : impl_(std::make_unique<Impl>()) {
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     std::string ext = it->path().extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".ttf" || ext == ".ttc" || ext == ".otf" || ext == ".otc") files.push_back(it->path());
+    if (ext == ".ttf" || ext == ".ttc" || ext == ".otf" || ext == ".otc")
+      files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
   impl_->AddAll(files);

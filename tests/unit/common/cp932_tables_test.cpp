@@ -45,8 +45,9 @@ TEST(Cp932Tables, DecodeEverySequenceAsIconvDoes) {
   }
   // Longer texts mixing good characters, bad ones and cut-off ends.
   RandomSource random(7);
-  const std::string pieces[] = {"a", "\x82\xA0", "\x81", "\x80", "\xFD", "\xA0", "\x82\x20",
-                                "\xB1", "\x87\x40", "\xEF\x40", "\xFA\x40", "\x5C", "\x7E", "\x00"};
+  const std::string pieces[] = {"a",        "\x82\xA0", "\x81", "\x80",     "\xFD",
+                                "\xA0",     "\x82\x20", "\xB1", "\x87\x40", "\xEF\x40",
+                                "\xFA\x40", "\x5C",     "\x7E", "\x00"};
   for (int n = 0; n < 20000; ++n) {
     std::string in;
     const int parts = 1 + int(random.Next(8));
@@ -65,10 +66,22 @@ TEST(Cp932Tables, EncodeEveryCodePointAsIconvDoes) {
   for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) check(Utf8Of(cp));  // surrogates included
   // Malformed UTF-8: overlong forms, cut-off sequences, stray continuation
   // bytes, lead bytes no code point starts with, beyond U+10FFFF.
-  const char* const malformed[] = {"\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xF0\x80\x80\x80",
-                                   "\xE3\x81", "\xE3", "\x80", "\xBF", "\xF5\x80\x80\x80",
-                                   "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFE", "\xFF",
-                                   "a\xE3\x81" "b", "\xE3\x81\x82\x80"};
+  const char* const malformed[] = {"\xC0\x80",
+                                   "\xC1\xBF",
+                                   "\xE0\x80\x80",
+                                   "\xF0\x80\x80\x80",
+                                   "\xE3\x81",
+                                   "\xE3",
+                                   "\x80",
+                                   "\xBF",
+                                   "\xF5\x80\x80\x80",
+                                   "\xF4\x90\x80\x80",
+                                   "\xF8\x88\x80\x80\x80",
+                                   "\xFE",
+                                   "\xFF",
+                                   "a\xE3\x81"
+                                   "b",
+                                   "\xE3\x81\x82\x80"};
   for (const char* m : malformed) check(m);
   EXPECT_EQ(differences, 0);
 }

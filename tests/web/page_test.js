@@ -158,6 +158,40 @@ async function main() {
     }, SLOT);
     check('the typed name is in the save', typed);
 
+    // Gestures: what the canvas receives (the mouse SDL knows) is recorded.
+    await page.evaluate(() => {
+      window.testEvents = [];
+      const c = document.getElementById('canvas');
+      c.addEventListener('mousedown', (e) => testEvents.push(`down${e.button}`));
+      c.addEventListener('wheel', (e) => testEvents.push(e.deltaY < 0 ? 'wheel-away' : 'wheel-toward'));
+    });
+    // A two-finger swipe up turns the wheel away: the backlog.
+    const cdp = await page.target().createCDPSession();
+    const mid = await page.evaluate(() => {
+      const b = document.getElementById('canvas').getBoundingClientRect();
+      return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+    });
+    const fingers = (dy) => [
+      { x: mid.x - 40, y: mid.y + dy },
+      { x: mid.x + 40, y: mid.y + dy },
+    ];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(40) });
+    for (let dy = 30; dy >= -40; dy -= 10)
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(dy) });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await sleep(1500);
+    await shot(page, '04b-backlog.png');
+    // A long press is a right click.
+    await page.touchscreen.touchStart(mid.x, mid.y);
+    await sleep(800);
+    await page.touchscreen.touchEnd();
+    await sleep(1000);
+    await shot(page, '04c-long-press.png');
+    const events = await page.evaluate(() => testEvents);
+    check('a two-finger swipe up turns the wheel away', events.includes('wheel-away') && !events.includes('down0'),
+      events.join(','));
+    check('a long press is a right click', events.includes('down2') && !events.includes('down0'), events.join(','));
+
     // A new visit to the page: the save comes back from the store.
     await page.goto(`${base}/index.html`);
     await page.waitForFunction(() => window.vellumPage && window.FS, { timeout: 60000 });

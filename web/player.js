@@ -560,5 +560,6 @@
   window.vellumPage = { openStore, syncStore, gameId: () => gameId, filesUnder, savePaths };
 
   say('');
+  $('saves-of').textContent = `Saves of the game last played: "${gameId}"`;
   if (params.get('game') === 'demo') play('demo', installDemo);
 })();

@@ -230,6 +230,17 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     check('a zipped desktop save folder imports', JSON.stringify(imported) === '[0,1,2,3]', JSON.stringify(imported));
     await shot(page, '05b-imported.png');
 
+    // A folder without the game's archives is refused with a clear message.
+    const notGame = fs.mkdtempSync(path.join(require('os').tmpdir(), 'not-the-game-'));
+    fs.writeFileSync(path.join(notGame, 'readme.txt'), 'no archives here');
+    await (await page.$('#folder-input')).uploadFile(notGame);
+    await page.waitForFunction(() => document.getElementById('message').classList.contains('error'), {
+      timeout: 30000,
+    });
+    const refusal = await page.evaluate(() => document.getElementById('message').textContent);
+    check('a folder without the archives is refused, saying so', /vg_data\.vlm/.test(refusal), refusal);
+    await shot(page, '05c-not-a-game.png');
+
     // And the game offers it: continue from the title.
     await page.goto(`${base}/index.html?game=demo`);
     await waitPlaying(page);

@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_BUILD = cmake --build --preset
 
-.PHONY: run test deps test-deps build-release build-asan fuzz fuzz-long monkey bench clean
+.PHONY: run test test-web deps test-deps web-deps build-release build-asan fuzz fuzz-long monkey bench clean web web-run
 
 # What building and playing need; what only the tests need comes with them.
 deps:
@@ -11,6 +11,9 @@ deps:
 
 test-deps:
 	./scripts/install-deps.sh --test
+
+web-deps:
+	./scripts/install-deps.sh --web
 
 # The player as it is played: the program, the archive tool and the demo
 # game, no test of any kind.
@@ -61,15 +64,33 @@ fuzz-long: test-deps build/fuzz/CMakeCache.txt
 	$(CMAKE_BUILD) fuzz -j $(JOBS)
 	FUZZ_JOBS=$(or $(FUZZ_JOBS),1) ./scripts/run-fuzzers.sh build/fuzz $(or $(FUZZ_SECONDS),600) --keep-corpus $(FUZZ_TARGETS)
 
+# The browser player: build/web is a static site (the page, the program,
+# the demo game and the faces it needs). Its libraries are built once from
+# Debian's source packages into a cache outside the build tree.
+web: web-deps build-release
+	JOBS=$(JOBS) ./scripts/build-web.sh
+
+# The browser build's tests: the headless mode under node against the
+# native program, and the page in headless Chromium.
+test-web: test-deps web
+	./scripts/test-web.sh
+
+# Serves build/web on this machine only (WEB_PORT, default 8000).
+web-run: web
+	@echo "The player: http://127.0.0.1:$(or $(WEB_PORT),8000)/  (the demo at once: ?game=demo)"
+	python3 -m http.server --bind 127.0.0.1 --directory build/web $(or $(WEB_PORT),8000)
+
 # An hour of random play on the demo (MONKEY_MINUTES, MONKEY_SEED).
 monkey: build-release
 	./scripts/monkey.sh build/release $(or $(MONKEY_MINUTES),60) $(or $(MONKEY_SEED),1)
 
 # Every test runs under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target runs briefly on its seeds.
+# then each fuzz target runs briefly on its seeds, then the browser build is
+# built and tested (under node and in headless Chromium).
 test: build-asan
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz FUZZ_SECONDS=$(or $(FUZZ_SECONDS),5)
+	$(MAKE) test-web
 
 build/bench/CMakeCache.txt: | test-deps
 	cmake --preset bench

@@ -2,7 +2,8 @@
 # Installs the Debian packages the player needs: to build it, to build the
 # demo game and to play. With --test, also what only the tests, the fuzz
 # targets and the benchmarks need. Does nothing when they are all present,
-# so `make` can call it every time.
+# so `make` can call it every time. With --web, what building the browser
+# player needs.
 set -euo pipefail
 
 packages=(
@@ -20,11 +21,20 @@ test_packages=(
   sox lame sound-theme-freedesktop
   g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
 )
+# The browser build: Debian's Emscripten, and what unpacks Debian's source
+# packages of the libraries it builds (scripts/build-web-deps.sh).
+web_packages=(emscripten dpkg-dev)
+# Its tests: the page in headless Chromium (driven by puppeteer-core from npm).
+# npm comes with node where node is not Debian's own; only a machine without
+# it gets Debian's.
+web_test_packages=(chromium)
+command -v npm >/dev/null || web_test_packages+=(npm)
 
 case "${1:-}" in
   "") ;;
-  --test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  --test) packages+=("${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}") ;;
+  --web) packages+=("${web_packages[@]}") ;;
+  *) echo "usage: $0 [--test | --web]" >&2; exit 2 ;;
 esac
 
 missing=()

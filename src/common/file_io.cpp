@@ -9,6 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+// The browser keeps files in memory; the page's program hands each finished
+// write to its persistent store (and waits for it) here. The node program
+// writes the real disk and does nothing.
+extern "C" void vellum_web_file_written(const char* path);
+#endif
+
 namespace vellum {
 
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
@@ -94,6 +101,9 @@ bool WriteFileAtomic(const std::filesystem::path& path, ByteSpan data, std::stri
     errno = saved;
     return fail("cannot rename into place");
   }
+#ifdef __EMSCRIPTEN__
+  vellum_web_file_written(path.c_str());
+#endif
   return true;
 }
 

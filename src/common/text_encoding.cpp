@@ -1,13 +1,31 @@
 #include "common/text_encoding.h"
 
+#ifdef VELLUM_CP932_TABLES
+#include "common/cp932_tables.h"
+#else
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
+#endif
 
 namespace vellum {
+
+#ifdef VELLUM_CP932_TABLES
+// The C library has no CP932 (the browser's): tables made from the
+// desktop's converter give the same answers.
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+  return cp932tables::ToUtf8(cp932);
+}
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  return cp932tables::FromUtf8(utf8);
+}
+std::string Cp932ToUtf8Lossy(std::string_view cp932) {
+  return cp932tables::ToUtf8Lossy(cp932, "\xEF\xBF\xBD");
+}
+#else
 namespace {
 
 // Converts with iconv. When lossy, an unconvertible sequence of the input
@@ -61,6 +79,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {
   return *Convert("UTF-8", "CP932", cp932, true, "\xEF\xBF\xBD");
 }
+#endif
 
 std::string Cp932Text(std::string_view utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
 

@@ -184,7 +184,9 @@ bool DecodePackedPicture(ByteSpan entry, Picture& out) {
 
   ByteSpan lzData = entry.subspan(PackedPictureHeader::kSize, header.lzLength);
   const size_t lzCapacity = size_t(lzNominal) + kStageSlack;
-  Buffer lzOut = std::make_unique_for_overwrite<uint8_t[]>(lzCapacity);
+  // Left uninitialised: each stage writes every byte it later reads (the
+  // browser's C++ library has no make_unique_for_overwrite).
+  Buffer lzOut = Buffer(new uint8_t[lzCapacity]);
   bool ok = false;
   const size_t lzProduced = InflateLz(lzData, lzOut.get(), size_t(lzNominal), lzCapacity, ok);
   if (!ok) return false;
@@ -193,7 +195,7 @@ bool DecodePackedPicture(ByteSpan entry, Picture& out) {
   uint8_t* pixels = lzOut.get();
   if (runLength) {
     const size_t rawCapacity = size_t(raw) + kStageSlack;
-    rawOut = std::make_unique_for_overwrite<uint8_t[]>(rawCapacity);
+    rawOut = Buffer(new uint8_t[rawCapacity]);
     // The runs may read what the LZ stage wrote past its nominal length,
     // never bytes it did not write.
     if (!ExpandRuns(ByteSpan(lzOut.get(), lzProduced), rawOut.get(), size_t(raw), rawCapacity))

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/outline_font.h"
@@ -66,6 +67,13 @@ class FontLocator {
   std::vector<std::string> NamesOfFamily(const std::string& family) const;
 
  private:
+  // The installed face of `family` closest to the weight; nullopt when the
+  // family is not installed, or (for bold) when the match is not bold.
+  std::optional<FontFile> Find(const std::string& family, bool bold) const;
+  // The installed outline face ranked first for Japanese text, regular and
+  // upright if it can, and its family; nullopt when no face covers Japanese.
+  std::optional<std::pair<std::string, FontFile>> FindJapanese() const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -111,7 +111,11 @@ ProcessMemory MeasureProcessMemory() {
   if (__sanitizer_get_current_allocated_bytes) {
     m.heapKb = __sanitizer_get_current_allocated_bytes() / 1024;
   } else {
+#ifdef __GLIBC__
     const struct mallinfo2 info = mallinfo2();
+#else
+    const struct mallinfo info = mallinfo();  // musl's (the browser's) has no mallinfo2
+#endif
     m.heapKb = (info.uordblks + info.hblkhd) / 1024;
   }
   return m;

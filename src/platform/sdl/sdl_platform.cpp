@@ -1,6 +1,10 @@
 #include "platform/sdl/sdl_platform.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +24,13 @@ namespace {
 // there (eight lines on a machine without a sound card). SDL loads the
 // library itself; the same copy gets a handler that says nothing, and the
 // program says in one line what it means for the player.
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+[[maybe_unused]] void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaErrors() {
+#ifdef __EMSCRIPTEN__
+  // The browser has no ALSA, and dlopen there aborts.
+  return;
+#else
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   if (!alsa) return;
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
@@ -30,6 +38,7 @@ void SilenceAlsaErrors() {
   auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
   if (set) set(IgnoreAlsaError);
   // The library stays loaded for SDL; its handler lives as long.
+#endif
 }
 
 // Without a graphics processor the accelerated renderer is OpenGL drawn by
@@ -98,10 +107,19 @@ bool SdlPlatform::Open(const std::string& utf8Title, std::string* error) {
                  options_.windowScale, fits);
     options_.windowScale = fits;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the page scales the canvas to the window (sharp,
+  // letterboxed): the canvas keeps the window's own size, and a resizable
+  // window would take the page's size for its own.
+  options_.windowScale = 1;
+  constexpr Uint32 kWindowFlags = SDL_WINDOW_SHOWN;
+#else
+  constexpr Uint32 kWindowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   const int scale = options_.windowScale;
   window_ = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kPictureWidth * scale, (kPictureHeight + kMenuStripHeight) * scale,
-                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             kWindowFlags);
   if (!window_) {
     if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
@@ -251,6 +269,12 @@ void SdlPlatform::PlaceTextInput() {
   const Rect area = overlay_.TextInputArea();
   if (area == textInputArea_) return;
   textInputArea_ = area;
+#ifdef __EMSCRIPTEN__
+  // A phone shows its keyboard only for a field of the page: the page puts
+  // one over the edit box (window coordinates; an empty area closes it).
+  EM_ASM({ if (Module.vellumTextField) Module.vellumTextField($0, $1, $2, $3); }, area.x, area.y,
+         area.w, area.h);
+#endif
   if (area.Empty() || !window_) return;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   ToWindowPoints(area.x, area.y, x0, y0);
@@ -638,6 +662,12 @@ bool SdlPlatform::SetDisplayMode(DisplayMode mode) {
 }
 
 int SdlPlatform::ScreenWidth() const {
+#ifdef __EMSCRIPTEN__
+  // The page scales the window to whatever screen it is on (a phone's
+  // included), so the game always has room for the framed window and its
+  // strip.
+  return 1024;
+#endif
   SDL_DisplayMode m;
   int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
   if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &m) != 0) return 1024;

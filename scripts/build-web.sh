@@ -16,7 +16,7 @@ jobs="${JOBS:-$(nproc)}"
 # Emscripten's optimiser needs Debian's acorn, which node finds only here.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-if [ ! -f "$demo/vg_data.vlm" ]; then
+if [ ! -f "$demo/vg_data.vlm" ] || [ ! -f "$root/build/demo-en/vg_data2.vlm" ]; then
   echo "build-web: the demo game is not built ($demo); run 'make build-release' first" >&2
   exit 1
 fi
@@ -47,14 +47,19 @@ names = [l.strip() for l in open(sys.argv[1]) if l.strip()]
 json.dump(names, open(sys.argv[2], "w"), indent=0)
 PY
 rm "$out/demo.list"
+# The English demo adds its translation's patch to the same files.
+mkdir -p "$out/demo-en"
+cp "$root/build/demo-en/vg_data2.vlm" "$out/demo-en/"
 
-# The IPA faces (the text's and the menus', as on the desktop), placed in
-# the program's file system where Debian installs them.
+# The IPA faces (the text's and the menus', as on the desktop) and DejaVu
+# Serif (a translation's text), placed in the program's file system where
+# Debian installs them.
 fonts=()
 for f in /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf /usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf \
-         /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf; do
+         /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
+         /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf /usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf; do
   if [ ! -f "$f" ]; then
-    echo "build-web: $f is missing (apt-get install fonts-ipafont-mincho fonts-ipafont-gothic)" >&2
+    echo "build-web: $f is missing (apt-get install fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core)" >&2
     exit 1
   fi
   cp -L "$f" "$out/fonts/"

@@ -138,6 +138,12 @@
     );
   }
 
+  // The English demo is the demo with its translation's patch beside it.
+  async function installDemoEnglish() {
+    const [, patch] = await Promise.all([installDemo(), fetchBytes('demo-en/vg_data2.vlm')]);
+    FS.writeFile(`${GAME}/vg_data2.vlm`, patch);
+  }
+
   // The game's archives sit at the top of the folder (names without case).
   function holdsTheGame(names) {
     return names.some((n) => n.toLowerCase() === 'vg_data.vlm');
@@ -208,6 +214,7 @@
   }
 
   $('play-demo').addEventListener('click', () => play('demo', installDemo));
+  $('play-demo-en').addEventListener('click', () => play('demo-en', installDemoEnglish));
 
   function folderId(files) {
     const first = files[0] && files[0].path;
@@ -562,4 +569,5 @@
   say('');
   $('saves-of').textContent = `Saves of the game last played: "${gameId}"`;
   if (params.get('game') === 'demo') play('demo', installDemo);
+  else if (params.get('game') === 'demo-en') play('demo-en', installDemoEnglish);
 })();

@@ -22,6 +22,7 @@ struct Face {
   std::vector<std::string> families;  // UTF-8, English first, each once
   bool bold = false;
   bool japanese = false;
+  bool latin = false;
 };
 
 void AddOnce(std::vector<std::string>& names, std::string name) {
@@ -91,8 +92,12 @@ struct FontLocator::Impl {
         }
         entry.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
         // Hiragana "あ" stands for the language, as a covered set would.
-        entry.japanese = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
-                         FT_Get_Char_Index(face, 0x3042) != 0;
+        const bool unicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
+        entry.japanese = unicode && FT_Get_Char_Index(face, 0x3042) != 0;
+        // The Latin faces a translation is set in: every lower-case letter.
+        entry.latin = unicode;
+        for (FT_ULong c = 'a'; entry.latin && c <= 'z'; ++c)
+          entry.latin = FT_Get_Char_Index(face, c) != 0;
         if (!entry.families.empty()) faces.push_back(std::move(entry));
       }
       FT_Done_Face(face);
@@ -154,6 +159,32 @@ std::optional<std::pair<std::string, FontFile>> FontLocator::FindJapanese() cons
   for (const Face& face : impl_->faces)
     if (face.japanese) return std::pair{face.families.front(), face.file};
   return std::nullopt;
+}
+
+std::optional<ResolvedFont> FontLocator::ResolveForLanguage(const std::string& family,
+                                                            const std::string& /*language*/) const {
+  // Without fontconfig's language sets, a translation's face is the one
+  // named, else the first packed Latin face that is not a Japanese one (the
+  // Japanese faces' Latin letters are the fallback's, not the text's).
+  ResolvedFont font;
+  std::optional<FontFile> regular = Find(family, false);
+  if (regular) {
+    font.family = family;
+  } else {
+    for (const Face& face : impl_->faces) {
+      if (face.latin && !face.japanese && !face.bold) {
+        font.family = face.families.front();
+        regular = face.file;
+        break;
+      }
+    }
+    if (!regular) return std::nullopt;
+    font.fellBack = !family.empty();
+  }
+  font.regular = *regular;
+  font.bold = Find(font.family, true);
+  if (font.bold && *font.bold == font.regular) font.bold.reset();
+  return font;
 }
 
 std::vector<std::string> FontLocator::FamilyNames() const {

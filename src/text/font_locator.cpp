@@ -186,25 +186,10 @@ std::optional<std::pair<std::string, FontFile>> FontLocator::FindJapanese() cons
   return impl_->FindJapanese();
 }
 
-std::optional<ResolvedFont> FontLocator::ResolveForLanguage(const std::string& family,
-                                                            const std::string& language) const {
-  ResolvedFont font;
-  std::optional<FontFile> regular;
-  if (!family.empty()) {
-    font.family = family;
-    regular = impl_->Find(family, false);
-  }
-  if (!regular) {
-    auto found = impl_->FindForLanguage(reinterpret_cast<const FcChar8*>(language.c_str()), "serif");
-    if (!found) return std::nullopt;
-    font.fellBack = !family.empty();
-    font.family = std::move(found->first);
-    regular = found->second;
-  }
-  font.regular = *regular;
-  font.bold = impl_->Find(font.family, true);
-  if (font.bold && *font.bold == font.regular) font.bold.reset();
-  return font;
+std::optional<std::pair<std::string, FontFile>> FontLocator::FindForLanguage(
+    const std::string& language) const {
+  // A serif where the language has one: a page of a novel.
+  return impl_->FindForLanguage(reinterpret_cast<const FcChar8*>(language.c_str()), "serif");
 }
 
 }  // namespace vellum

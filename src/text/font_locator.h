@@ -73,6 +73,8 @@ class FontLocator {
   // The installed outline face ranked first for Japanese text, regular and
   // upright if it can, and its family; nullopt when no face covers Japanese.
   std::optional<std::pair<std::string, FontFile>> FindJapanese() const;
+  // The same for another language ("en"), and its family.
+  std::optional<std::pair<std::string, FontFile>> FindForLanguage(const std::string& language) const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

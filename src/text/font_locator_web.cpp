@@ -161,30 +161,15 @@ std::optional<std::pair<std::string, FontFile>> FontLocator::FindJapanese() cons
   return std::nullopt;
 }
 
-std::optional<ResolvedFont> FontLocator::ResolveForLanguage(const std::string& family,
-                                                            const std::string& /*language*/) const {
-  // Without fontconfig's language sets, a translation's face is the one
-  // named, else the first packed Latin face that is not a Japanese one (the
-  // Japanese faces' Latin letters are the fallback's, not the text's).
-  ResolvedFont font;
-  std::optional<FontFile> regular = Find(family, false);
-  if (regular) {
-    font.family = family;
-  } else {
-    for (const Face& face : impl_->faces) {
-      if (face.latin && !face.japanese && !face.bold) {
-        font.family = face.families.front();
-        regular = face.file;
-        break;
-      }
-    }
-    if (!regular) return std::nullopt;
-    font.fellBack = !family.empty();
-  }
-  font.regular = *regular;
-  font.bold = Find(font.family, true);
-  if (font.bold && *font.bold == font.regular) font.bold.reset();
-  return font;
+std::optional<std::pair<std::string, FontFile>> FontLocator::FindForLanguage(
+    const std::string& /*language*/) const {
+  // Without fontconfig's language sets: the first packed Latin face that is
+  // not a Japanese one (the Japanese faces' Latin letters are the
+  // fallback's, not the text's).
+  for (const Face& face : impl_->faces)
+    if (face.latin && !face.japanese && !face.bold)
+      return std::pair{face.families.front(), face.file};
+  return std::nullopt;
 }
 
 std::vector<std::string> FontLocator::FamilyNames() const {

@@ -72,4 +72,25 @@ std::optional<ResolvedFont> FontLocator::Resolve(std::string_view cp932Name,
   return font;
 }
 
+std::optional<ResolvedFont> FontLocator::ResolveForLanguage(const std::string& family,
+                                                            const std::string& language) const {
+  ResolvedFont font;
+  std::optional<FontFile> regular;
+  if (!family.empty()) {
+    font.family = family;
+    regular = Find(family, false);
+  }
+  if (!regular) {
+    auto found = FindForLanguage(language);
+    if (!found) return std::nullopt;
+    font.fellBack = !family.empty();
+    font.family = std::move(found->first);
+    regular = found->second;
+  }
+  font.regular = *regular;
+  font.bold = Find(font.family, true);
+  if (font.bold && SameFile(*font.bold, font.regular)) font.bold.reset();
+  return font;
+}
+
 }  // namespace vellum

@@ -1,5 +1,7 @@
 #include "archive/script_text.h"
 
+#include <cctype>
+
 #include "common/text_encoding.h"
 
 namespace vellum {
@@ -18,6 +20,20 @@ std::string LineMessage(size_t lineNumber, const char* what) {
 bool IsUtf8ScriptEntry(ByteSpan lines) {
   const std::string_view bytes(reinterpret_cast<const char*>(lines.data()), lines.size());
   return bytes.substr(0, bytes.find('\0')) == kUtf8ScriptDeclaration;
+}
+
+std::optional<std::string> DeclaredLanguage(ByteSpan lines) {
+  if (!IsUtf8ScriptEntry(lines)) return std::nullopt;
+  std::string_view bytes(reinterpret_cast<const char*>(lines.data()), lines.size());
+  bytes.remove_prefix(kUtf8ScriptDeclaration.size() + 1);
+  constexpr std::string_view kLanguage = ";language ";
+  const size_t end = bytes.find('\0');
+  if (end == std::string_view::npos || !bytes.starts_with(kLanguage)) return std::nullopt;
+  const std::string_view tag = bytes.substr(kLanguage.size(), end - kLanguage.size());
+  if (tag.empty() || tag.size() > 35) return std::nullopt;
+  for (char c : tag)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return std::nullopt;
+  return std::string(tag);
 }
 
 std::optional<Bytes> ScriptTextToEntry(std::string_view utf8, std::string* error) {

@@ -23,6 +23,10 @@ inline constexpr std::string_view kUtf8ScriptDeclaration = ";encoding utf-8";
 // line: exactly kUtf8ScriptDeclaration, then NUL or the end of the entry.
 bool IsUtf8ScriptEntry(ByteSpan lines);
 
+// The language a declared script names on its second line,
+// ";language TAG" (letters, digits, '-' and '_'), or nullopt.
+std::optional<std::string> DeclaredLanguage(ByteSpan lines);
+
 // UTF-8 text (LF or CRLF line ends, an optional byte-order mark) to the
 // lines of a script entry: each text line converted to CP932 and ended by
 // NUL. A final line end does not start another line. Refused (nullopt,

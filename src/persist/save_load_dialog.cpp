@@ -12,6 +12,7 @@
 #include "persist/save_slots.h"
 #include "shell/engine.h"
 #include "text/page_grid.h"
+#include "text/player_text.h"
 
 namespace vellum {
 
@@ -86,7 +87,7 @@ void SaveLoadDialog::Show(bool saveMode) {
       row.detail = HeaderText(header.data(), 20, L::kHeaderTextEnd);
       row.comment = HeaderText(header.data(), L::kComment, 128);
     } else {
-      row.date = GameTextFrom(engine_.Codec(), " 未登録");
+      row.date = GameTextFrom(engine_.Codec(), PlayerText(" 未登録"));
       row.detail = " ";
       row.comment = " ";
     }
@@ -186,7 +187,7 @@ void SaveLoadDialog::DeleteSelected() {
   std::error_code ec;
   std::filesystem::remove(engine_.SaveSlots().SlotFile(row.slot), ec);
   row.registered = false;
-  row.date = GameTextFrom(engine_.Codec(), " 未登録");
+  row.date = GameTextFrom(engine_.Codec(), PlayerText(" 未登録"));
   row.detail.clear();
   row.comment.clear();
 }

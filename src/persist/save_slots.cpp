@@ -18,6 +18,7 @@
 #include "sound/sound.h"
 #include "text/backlog.h"
 #include "text/message_window.h"
+#include "text/player_text.h"
 #include "ui/quick_buttons.h"
 #include "ui/system_menu.h"
 
@@ -344,12 +345,14 @@ bool SaveSlots::SaveSlot(int n, bool silent, std::optional<std::string_view> com
     std::cerr << "vellum: " << file.string() << ": the game could not be saved: " << error << "\n";
     // The player asked for the save, from a key, a button or the dialog:
     // say so in the window too. The slot's old file is untouched.
-    e.ShowMessage(e.Options().title, "セーブできませんでした。\n" + error, MessageBoxKind::Error);
+    e.ShowMessage(e.Options().title,
+                  PlayerText("セーブできませんでした。") + std::string("\n") + error,
+                  MessageBoxKind::Error);
     run.Busy = false;
     return false;
   }
   e.SystemData().Sync();
-  if (!silent) e.SystemMenu().ShowNotice(Cp932Text("セーブしました"), 500);
+  if (!silent) e.SystemMenu().ShowNotice(PlayerText("セーブしました"), 500);
   run.Busy = false;
   if (n <= 60) {
     e.Settings().lastSaveSlot = n;
@@ -402,7 +405,8 @@ std::optional<SlotContents> SaveSlots::ReadForLoading(int n) {
     std::cerr << "vellum: " << file.string() << ": not loaded: " << why << "\n";
     // Asked for and refused: the player is told, and plays on as before.
     e.ShowMessage(e.Options().title,
-                  "ロードできませんでした。\n" + file.filename().string() + ": " + why,
+                  PlayerText("ロードできませんでした。") + std::string("\n") +
+                      file.filename().string() + ": " + why,
                   MessageBoxKind::Error);
   }
   return contents;
@@ -429,7 +433,7 @@ bool SaveSlots::LoadSlot(int n, bool silent) {
   e.SystemData().Sync();
   e.Sound().PlayMusic(0);
   if (n <= 20) e.Sound().PlaySound("SSE06");
-  if (!silent) e.SystemMenu().ShowNotice(Cp932Text("ロードします"), 300);
+  if (!silent) e.SystemMenu().ShowNotice(PlayerText("ロードします"), 300);
   Restore(*contents);
   run.Busy = false;
   e.SystemMenu().UpdateMenuBar();

@@ -8,6 +8,7 @@
 #include "script/variables.h"
 #include "settings/settings.h"
 #include "shell/engine.h"
+#include "text/player_text.h"
 
 namespace vellum {
 namespace {
@@ -140,7 +141,8 @@ void SystemData::WriteFailed(const std::string& error) {
 bool SystemData::CheckDamage() {
   Variables& vars = engine_.Vars();
   if (!vars.TestFlag(FlagSet::E, 992)) return false;
-  engine_.ShowMessage("Error!", "セーブデータが壊れています。\nセーブデータを初期化します。",
+  engine_.ShowMessage("Error!",
+                      PlayerText("セーブデータが壊れています。\nセーブデータを初期化します。"),
                       MessageBoxKind::Error);
   vars.ClearFlags(FlagSet::E);
   vars.ClearFlags(FlagSet::Cg);

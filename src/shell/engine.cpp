@@ -33,6 +33,7 @@
 #include "text/font_locator.h"
 #include "text/glyph_renderer.h"
 #include "text/message_window.h"
+#include "text/player_text.h"
 #include "text/text_out.h"
 #include "ui/quick_buttons.h"
 #include "ui/system_menu.h"
@@ -249,7 +250,7 @@ void Engine::ApplyTranslationFace() {
   // lacks.
   const std::string family = Cp932ToUtf8Lossy(store_.ReadStr("TranslationFont", ""));
   std::string error;
-  if (auto latin = Fonts().ResolveForLanguage(family, "en")) {
+  if (auto latin = Fonts().ResolveForLanguage(family, language_)) {
     if (latin->fellBack && options_.verbose)
       std::fprintf(stderr, "vellum: font '%s' not found; using '%s'\n", family.c_str(),
                    latin->family.c_str());
@@ -271,24 +272,49 @@ bool Engine::OpenArchives() {
     return false;
   }
   archives_.OpenDataArchives(options_.gameDir, settings_.cdDir);
-  codec_ = PatchDeclaresUtf8() ? TextCodec::Utf8 : TextCodec::Cp932;
+  ReadTranslation();
   vars_.SetCodec(codec_);
   return true;
 }
 
-bool Engine::PatchDeclaresUtf8() const {
+void Engine::ReadTranslation() {
   // A translation is a patch archive whose scripts declare UTF-8 on their
-  // first line; one such script makes the whole game's text UTF-8.
+  // first line; one such script makes the whole game's text UTF-8. A
+  // declared script's second line may name the translation's language
+  // (";language fr"); without one it is English.
+  codec_ = TextCodec::Cp932;
+  language_ = "en";
+  bool languageNamed = false;
   const ArchiveSet& patch = archives_.Set(ArchiveId::ScriptPatch);
   for (size_t i = 0; i < patch.names.size(); ++i) {
-    // The first line is all it takes: the declaration and its NUL.
+    // The first lines are all it takes.
     Bytes bytes;
-    if (!archives_.Read({ArchiveId::ScriptPatch, int(i)}, bytes, kUtf8ScriptDeclaration.size() + 1))
-      continue;
+    if (!archives_.Read({ArchiveId::ScriptPatch, int(i)}, bytes, 64)) continue;
     NegateScriptBytes(bytes);
-    if (IsUtf8ScriptEntry(bytes)) return true;
+    if (!IsUtf8ScriptEntry(bytes)) continue;
+    codec_ = TextCodec::Utf8;
+    if (!languageNamed) {
+      if (auto language = DeclaredLanguage(bytes)) {
+        language_ = *language;
+        languageNamed = true;
+      }
+    }
   }
-  return false;
+  SetPlayerTextTable({});
+  if (!Translated()) return;
+  // The player's own words in the translation's, when the patch has a table.
+  const int table = patch.FindEntry(kPlayerTextEntry);
+  Bytes bytes;
+  if (table < 0 || !archives_.Read({ArchiveId::ScriptPatch, table}, bytes)) return;
+  NegateScriptBytes(bytes);
+  if (!IsUtf8ScriptEntry(bytes)) return;
+  std::vector<std::string> problems;
+  SetPlayerTextTable(ParsePlayerTextTable(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &problems));
+  if (options_.verbose)
+    for (const std::string& problem : problems)
+      std::fprintf(stderr, "vellum: %s: %s\n", std::string(kPlayerTextEntry).c_str(),
+                   problem.c_str());
 }
 
 std::string Engine::TextToUtf8(std::string_view text) const { return GameTextToUtf8(codec_, text); }
@@ -403,9 +429,13 @@ void Engine::TellWriteFailures() {
   // A full disk or a folder that cannot be written: said once per file
   // kind, at a quiet moment rather than inside whatever wrote.
   if (auto error = systemData_->TakeWriteFailure())
-    ShowMessage(options_.title, "セーブデータを書き込めませんでした。\n" + *error, MessageBoxKind::Error);
+    ShowMessage(options_.title,
+                PlayerText("セーブデータを書き込めませんでした。") + std::string("\n") + *error,
+                MessageBoxKind::Error);
   if (auto error = store_.TakeWriteFailure())
-    ShowMessage(options_.title, "設定を書き込めませんでした。\n" + *error, MessageBoxKind::Error);
+    ShowMessage(options_.title,
+                PlayerText("設定を書き込めませんでした。") + std::string("\n") + *error,
+                MessageBoxKind::Error);
 }
 
 void Engine::TimerTick() {
@@ -457,7 +487,7 @@ bool Engine::CloseQuery() {
   run_.ScriptRunning = false;
   // A roll waits while the question is up, and ends when the answer is to quit.
   staffRoll_->QuestionOpened();
-  MessageBoxAnswer answer = ShowMessage(options_.title, "ゲームを終了しますか？",
+  MessageBoxAnswer answer = ShowMessage(options_.title, PlayerText("ゲームを終了しますか？"),
                                         MessageBoxKind::Question, MessageBoxButtons::OkCancel);
   if (answer == MessageBoxAnswer::Ok) run_.EffectInterrupt = 1;
   staffRoll_->QuestionClosed(answer == MessageBoxAnswer::Ok);
@@ -487,8 +517,9 @@ bool Engine::AskPendingClose() {
   staffRoll_->QuestionOpened();
   // Whatever the question does to the picture area, it is put back.
   const Picture kept = platform_.PaintBox();
-  const MessageBoxAnswer answer = ShowMessage(
-      "確認", "ゲームを終了しますか？", MessageBoxKind::Question, MessageBoxButtons::OkCancel);
+  const MessageBoxAnswer answer =
+      ShowMessage(PlayerText("確認"), PlayerText("ゲームを終了しますか？"),
+                  MessageBoxKind::Question, MessageBoxButtons::OkCancel);
   platform_.PaintBox().CopyFrom(kept);
   platform_.InvalidateAll();
   staffRoll_->QuestionClosed(answer == MessageBoxAnswer::Ok);
@@ -591,7 +622,7 @@ void Engine::TakeScreenshot() {
     // The banner draws over the picture and puts back what it covered:
     // only where nothing else is drawing or showing a notice.
     if (!run_.MenuLocked && !run_.Busy && !run_.EffectRunning && !closed_)
-      systemMenu_->ShowNotice(Cp932Text("スクリーンショットを保存しました"), 500);
+      systemMenu_->ShowNotice(PlayerText("スクリーンショットを保存しました"), 500);
   } else {
     std::fprintf(stderr, "vellum: screenshot not saved: %s\n", error.c_str());
   }

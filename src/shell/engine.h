@@ -244,7 +244,9 @@ class Engine : public PlatformHandler {
   // Opens the archives; false (with the start failed) when the script
   // archive cannot be used.
   bool OpenArchives();
-  bool PatchDeclaresUtf8() const;
+  // Whether the patch archive holds a translation, its language and its
+  // table of the player's own words.
+  void ReadTranslation();
   std::filesystem::path ScriptArchivePath() const;
   void OpeningStep();
   void TellWriteFailures();
@@ -260,6 +262,7 @@ class Engine : public PlatformHandler {
   vellum::Platform& platform_;
   EngineOptions options_;
   TextCodec codec_ = TextCodec::Cp932;
+  std::string language_ = "en";  // of a translation
   RunState run_;
   vellum::Archives archives_;
   SettingsStore store_;

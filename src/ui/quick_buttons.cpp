@@ -9,6 +9,7 @@
 #include "sound/sound.h"
 #include "text/backlog_view.h"
 #include "text/message_window.h"
+#include "text/player_text.h"
 #include "ui/system_menu.h"
 
 namespace vellum {
@@ -23,11 +24,6 @@ constexpr int kPressedCell = 3;
 
 // How long a pressed button shows its pressed look before its action.
 constexpr uint32_t kPressedLookMs = 100;
-
-// "クイックロードしますか？"
-constexpr char kQuickLoadQuestion[] =
-    "\x83\x4E\x83\x43\x83\x62\x83\x4E\x83\x8D\x81\x5B\x83\x68\x82\xB5\x82\xDC\x82\xB7\x82\xA9"
-    "\x81\x48";
 
 }  // namespace
 
@@ -209,7 +205,8 @@ bool QuickButtons::Press(bool afterChoice) {
     case kQuickLoad:
       // The pressed look stays until the button is released.
       ShowPressed(kQuickLoad);
-      engine_.SystemMenu().AskYesNo(kQuickLoadQuestion, SystemMenu::kPromptQuickLoad);
+      engine_.SystemMenu().AskYesNo(PlayerText("クイックロードしますか？"),
+                                    SystemMenu::kPromptQuickLoad);
       break;
     case kBacklog:
       ShowPressed(kBacklog);

@@ -6,6 +6,10 @@
 #include "graphics/blend_rows.h"
 #include "graphics/scene.h"
 #include "graphics/transitions.h"
+#include "modes/cg_viewer.h"
+#include "modes/recollection.h"
+#include "modes/touch_game.h"
+#include "persist/save_load_dialog.h"
 #include "persist/save_slots.h"
 #include "script/interpreter.h"
 #include "shell/engine.h"
@@ -15,10 +19,7 @@
 #include "text/glyph_renderer.h"
 #include "text/message_window.h"
 #include "text/plain_text.h"
-#include "modes/cg_viewer.h"
-#include "modes/recollection.h"
-#include "modes/touch_game.h"
-#include "persist/save_load_dialog.h"
+#include "text/player_text.h"
 #include "ui/imgui/window_ui.h"
 #include "ui/name_entry.h"
 #include "ui/quick_buttons.h"
@@ -103,8 +104,7 @@ void SystemMenu::ChoosePopupItem(PopupItem item) {
   Sound& sound = engine_.Sound();
   switch (item) {
     case PopupItem::ReturnToTitle:
-      AskYesNo("\x83\x5E\x83\x43\x83\x67\x83\x8B\x82\xD6\x96\xDF\x82\xE8\x82\xDC\x82\xB7\x82\xA9\x81\x48",
-               kPromptReturnToTitle);  // タイトルへ戻りますか？
+      AskYesNo(PlayerText("タイトルへ戻りますか？"), kPromptReturnToTitle);
       break;
     case PopupItem::QuitGame:
       engine_.CloseMainWindow();
@@ -230,8 +230,6 @@ constexpr int kAnswerY = 44;
 constexpr int kYesX = 300;
 constexpr int kNoX = 390;
 constexpr Rect kYesBox{300, 194, 70, 30};
-constexpr char kYes[] = "\x82\xCD\x82\xA2";         // はい
-constexpr char kNo[] = "\x82\xA2\x82\xA2\x82\xA6";  // いいえ
 
 // The banner: 52 rows from y 214 of the screen, tinted dark blue.
 constexpr int kNoticeTop = 214;
@@ -246,7 +244,9 @@ constexpr int kScreenWidth = 800;
 
 PlainFont MessageFont(Engine& engine, int points) {
   GlyphRenderer& glyphs = engine.Glyphs();
-  return PlainFont{&glyphs.Rasteriser(), points, glyphs.Settings().bold};
+  // The player's own words are UTF-8 (a translation's, when its table
+  // replaces them).
+  return PlainFont{&glyphs.Rasteriser(), points, glyphs.Settings().bold, TextCodec::Utf8};
 }
 
 void ShowOnScreen(Engine& engine, const Picture& strip, int top) {
@@ -298,8 +298,8 @@ void SystemMenu::AskYesNo(std::string_view question, int purpose) {
   const PlainFont font = MessageFont(engine_, kPromptPoints);
   const int width = PlainTextWidth(font, question);
   DrawPlainText(promptStrip_, font, question, (kScreenWidth - width) / 2, kQuestionY, kWhite);
-  DrawPlainText(promptStrip_, font, kYes, kYesX, kAnswerY, kGray);
-  DrawPlainText(promptStrip_, font, kNo, kNoX, kAnswerY, kYellow);
+  DrawPlainText(promptStrip_, font, PlayerText("はい"), kYesX, kAnswerY, kGray);
+  DrawPlainText(promptStrip_, font, PlayerText("いいえ"), kNoX, kAnswerY, kYellow);
   yesHighlighted_ = false;
   run.SystemMenuOpen = purpose;
 
@@ -317,8 +317,9 @@ void SystemMenu::PromptPointerMove(int x, int y) {
   Picture& box = engine_.Platform().PaintBox();
   const PlainFont font = MessageFont(engine_, kPromptPoints);
   const int y0 = kPromptTop + kAnswerY;
-  Rect changed = DrawPlainText(box, font, kYes, kYesX, y0, on ? kYellow : kGray);
-  changed = Union(changed, DrawPlainText(box, font, kNo, kNoX, y0, on ? kGray : kYellow));
+  Rect changed = DrawPlainText(box, font, PlayerText("はい"), kYesX, y0, on ? kYellow : kGray);
+  changed = Union(changed,
+                  DrawPlainText(box, font, PlayerText("いいえ"), kNoX, y0, on ? kGray : kYellow));
   if (!changed.Empty()) engine_.Platform().Invalidate(changed);
 }
 
@@ -369,7 +370,7 @@ void SystemMenu::ShowNotice(std::string_view text, int holdMs) {
   TintNoticeStrip(shown, work, blender);
 
   GlyphRenderer& glyphs = engine_.Glyphs();
-  PlainFont font{&glyphs.Rasteriser(), 0, glyphs.Settings().bold};
+  PlainFont font = MessageFont(engine_, 0);
   font.points = PointsForCellHeight(*font.face, kNoticeTextHeight, font.bold);
   const int x = (kScreenWidth - PlainTextWidth(font, text)) / 2;
   DrawPlainText(shown, font, text, x + 3, 6, kBlack);

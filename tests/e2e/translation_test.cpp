@@ -194,5 +194,28 @@ TEST(Translation, ASaveOfTheOriginalIsRefusedByTheTranslation) {
   EXPECT_NE(r.err.find("it was saved without the translation"), std::string::npos) << r.err;
 }
 
+TEST(Translation, ThePatchsTableGivesThePlayersOwnWords) {
+  Game game(kOriginal);
+  PackScripts(game.Dir(),
+              {{"main", ";encoding utf-8\n!S000=0\nHello.\n\\\n"},
+               {"MESSAGES", ";encoding utf-8\n"
+                            "# the close question\n"
+                            "ゲームを終了しますか？\tQuit the game?\n"
+                            "確認\tConfirm\n"
+                            "おはよう\tMorning\n"}},
+              "vg_data2.vlm");
+  RunResult r = game.Play(At(0, "answer cancel") + At(1000, "close") +
+                              DumpLine(game, 2000, "asked") + At(2100, "quit"),
+                          {"--verbose"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Json asked = Dump(game, "asked");
+  ASSERT_EQ(asked["messages"].array.size(), 1u);
+  EXPECT_EQ(asked["messages"][0]["text"].string, "Quit the game?");
+  // A line of the table the player has no text for is named, and skipped.
+  EXPECT_NE(r.err.find("MESSAGES: line 5: the player shows no text \"おはよう\""),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -10,6 +10,7 @@
 
 #include "common/text_encoding.h"
 #include "shell/engine.h"
+#include "text/player_text.h"
 #include "ui/imgui/dialog_window.h"
 #include "ui/imgui/overlay.h"
 #include "ui/imgui/window_ui.h"
@@ -65,8 +66,9 @@ void WindowUi::SyncNameFields() {
 }
 
 void WindowUi::PrepareNameEntry(Overlay& overlay) {
-  for (const char* text : {kPrompt, kSurnameLabel, kGivenNameLabel, kDefaultButton, kOkButton,
-                           "名前の変更"})
+  for (const char* text :
+       {PlayerText(kPrompt), PlayerText(kSurnameLabel), PlayerText(kGivenNameLabel),
+        PlayerText(kDefaultButton), PlayerText(kOkButton), PlayerText("名前の変更")})
     overlay.NeedGlyphs(text);
   SyncNameFields();
   for (const char* field : nameFields_) overlay.NeedGlyphs(field);
@@ -87,16 +89,16 @@ void WindowUi::DrawNameEntry(const LayerFrame& frame) {
     SyncNameFields();
   }
   // The client area is 372 × 96 under the caption.
-  const ImVec2 origin = BeginDialogWindow(
-      frame, "名前の変更###name-entry",
-      ImVec2(kDialogWidth, kDialogHeight + ImGui::GetFrameHeight()));
+  const ImVec2 origin =
+      BeginDialogWindow(frame, (std::string(PlayerText("名前の変更")) + "###name-entry").c_str(),
+                        ImVec2(kDialogWidth, kDialogHeight + ImGui::GetFrameHeight()));
 
   At(origin, 8, 8);
-  ImGui::TextUnformatted(kPrompt);
+  ImGui::TextUnformatted(PlayerText(kPrompt));
   At(origin, 8, 32);
-  ImGui::TextUnformatted(kSurnameLabel);
+  ImGui::TextUnformatted(PlayerText(kSurnameLabel));
   At(origin, 88, 32);
-  ImGui::TextUnformatted(kGivenNameLabel);
+  ImGui::TextUnformatted(PlayerText(kGivenNameLabel));
 
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(3, 3));
   ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(255, 255, 255, 255));
@@ -124,9 +126,10 @@ void WindowUi::DrawNameEntry(const LayerFrame& frame) {
   ImGui::PopStyleVar();
 
   At(origin, 176, 56);
-  if (ImGui::Button(kDefaultButton, ImVec2(75, 25))) Later([&entry] { entry.PutDefaults(); });
+  if (ImGui::Button(PlayerText(kDefaultButton), ImVec2(75, 25)))
+    Later([&entry] { entry.PutDefaults(); });
   At(origin, 264, 40);
-  if (ImGui::Button(kOkButton, ImVec2(97, 41))) Later([&entry] { entry.Accept(); });
+  if (ImGui::Button(PlayerText(kOkButton), ImVec2(97, 41))) Later([&entry] { entry.Accept(); });
 
   EndDialogWindow(frame);
 }

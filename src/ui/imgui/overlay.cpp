@@ -11,6 +11,7 @@
 
 #include "common/mapped_file.h"
 #include "text/font_locator.h"
+#include "text/player_text.h"
 #include "ui/imgui/draw_list_raster.h"
 #include "ui/imgui/window_layer.h"
 
@@ -102,15 +103,15 @@ int ButtonsOf(MessageBoxButtons buttons, ButtonSpec out[2]) {
     case MessageBoxButtons::Ok:
       break;
     case MessageBoxButtons::OkCancel:
-      out[0] = {"OK", MessageBoxAnswer::Ok};
-      out[1] = {"キャンセル", MessageBoxAnswer::Cancel};
+      out[0] = {PlayerText("OK"), MessageBoxAnswer::Ok};
+      out[1] = {PlayerText("キャンセル"), MessageBoxAnswer::Cancel};
       return 2;
     case MessageBoxButtons::YesNo:
-      out[0] = {"はい", MessageBoxAnswer::Yes};
-      out[1] = {"いいえ", MessageBoxAnswer::No};
+      out[0] = {PlayerText("はい"), MessageBoxAnswer::Yes};
+      out[1] = {PlayerText("いいえ"), MessageBoxAnswer::No};
       return 2;
   }
-  out[0] = {"OK", MessageBoxAnswer::Ok};  // every box has at least one button
+  out[0] = {PlayerText("OK"), MessageBoxAnswer::Ok};  // every box has at least one button
   return 1;
 }
 

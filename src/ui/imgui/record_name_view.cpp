@@ -8,6 +8,7 @@
 
 #include "common/text_encoding.h"
 #include "shell/engine.h"
+#include "text/player_text.h"
 #include "ui/imgui/dialog_window.h"
 #include "ui/imgui/overlay.h"
 #include "ui/imgui/window_ui.h"
@@ -54,7 +55,9 @@ void WindowUi::SyncRecordBox() {
 }
 
 void WindowUi::PrepareRecordName(Overlay& overlay) {
-  for (const char* text : {kCaption, kPrompt, kOkButton, kCancelButton}) overlay.NeedGlyphs(text);
+  for (const char* text : {PlayerText(kCaption), PlayerText(kPrompt), PlayerText(kOkButton),
+                           PlayerText(kCancelButton)})
+    overlay.NeedGlyphs(text);
   SyncRecordBox();
   overlay.NeedGlyphs(recordBox_);
 }
@@ -77,10 +80,10 @@ void WindowUi::DrawRecordName(const LayerFrame& frame) {
     SyncRecordBox();
   }
   const ImVec2 origin =
-      BeginDialogWindow(frame, "回想スロット###record-name",
+      BeginDialogWindow(frame, (std::string(PlayerText(kCaption)) + "###record-name").c_str(),
                         ImVec2(kDialogWidth, kDialogHeight + ImGui::GetFrameHeight()));
   At(origin, 8, 8);
-  ImGui::TextUnformatted(kPrompt);
+  ImGui::TextUnformatted(PlayerText(kPrompt));
 
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(3, 3));
   ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(255, 255, 255, 255));
@@ -101,9 +104,10 @@ void WindowUi::DrawRecordName(const LayerFrame& frame) {
   ImGui::PopStyleVar();
 
   At(origin, kDialogWidth - 176, 64);
-  if (ImGui::Button(kOkButton, ImVec2(80, 25))) Later([&dialog] { dialog.Accept(); });
+  if (ImGui::Button(PlayerText(kOkButton), ImVec2(80, 25))) Later([&dialog] { dialog.Accept(); });
   At(origin, kDialogWidth - 88, 64);
-  if (ImGui::Button(kCancelButton, ImVec2(80, 25))) Later([&dialog] { dialog.Cancel(); });
+  if (ImGui::Button(PlayerText(kCancelButton), ImVec2(80, 25)))
+    Later([&dialog] { dialog.Cancel(); });
 
   EndDialogWindow(frame);
 }

@@ -12,6 +12,7 @@
 #include "common/text_encoding.h"
 #include "persist/save_load_dialog.h"
 #include "shell/engine.h"
+#include "text/player_text.h"
 #include "ui/imgui/dialog_window.h"
 #include "ui/imgui/overlay.h"
 #include "ui/imgui/window_ui.h"
@@ -28,7 +29,7 @@ constexpr const char* kDeleteButton = "削除";
 constexpr const char* kCloseButton = "閉じる";
 constexpr float kButtonWidth = 75, kButtonHeight = 25;
 
-const char* ModeCaption(bool saveMode) { return saveMode ? "セーブ" : "ロード"; }
+const char* ModeCaption(bool saveMode) { return PlayerText(saveMode ? "セーブ" : "ロード"); }
 
 // Places the next widget at (x, y) of the dialog's client area.
 void At(ImVec2 origin, float x, float y) {
@@ -58,9 +59,9 @@ bool Button(const char* label, bool enabled, float width = kButtonWidth) {
 
 void WindowUi::PrepareSlotDialog(Overlay& overlay) {
   SaveLoadDialog& dialog = engine_.SaveLoadDialog();
-  for (const char* title : kColumnTitles) overlay.NeedGlyphs(title);
-  for (const char* label :
-       {kCommentButton, kDeleteButton, kCloseButton, ModeCaption(true), ModeCaption(false)})
+  for (const char* title : kColumnTitles) overlay.NeedGlyphs(PlayerText(title));
+  for (const char* label : {PlayerText(kCommentButton), PlayerText(kDeleteButton),
+                            PlayerText(kCloseButton), ModeCaption(true), ModeCaption(false)})
     overlay.NeedGlyphs(label);
   for (const SlotRow& row : dialog.Rows()) {
     overlay.NeedGlyphs(engine_.TextToUtf8(row.date));
@@ -148,14 +149,15 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
                                      ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoPadOuterX;
   if (ImGui::BeginTable("##slots", SaveLoadDialog::kColumns, tableFlags, ImVec2(465, 313))) {
     for (int c = 0; c < SaveLoadDialog::kColumns; ++c)
-      ImGui::TableSetupColumn(kColumnTitles[c], ImGuiTableColumnFlags_WidthFixed,
+      ImGui::TableSetupColumn(PlayerText(kColumnTitles[c]), ImGuiTableColumnFlags_WidthFixed,
                               c == 1 ? DateColumnWidth() : kColumnWidths[c]);
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
     for (int c = 0; c < SaveLoadDialog::kColumns; ++c) {
       ImGui::TableSetColumnIndex(c);
       ImGui::PushID(c);
-      if (ImGui::Selectable(kColumnTitles[c], false)) Later([&dialog, c] { dialog.SortBy(c); });
+      if (ImGui::Selectable(PlayerText(kColumnTitles[c]), false))
+        Later([&dialog, c] { dialog.SortBy(c); });
       ImGui::PopID();
     }
     const std::vector<SlotRow>& rows = dialog.Rows();
@@ -208,7 +210,7 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
   ImGui::PopStyleColor();
 
   At(origin, 504, 208);
-  if (Button(kCommentButton, details.commentEnabled, 177))
+  if (Button(PlayerText(kCommentButton), details.commentEnabled, 177))
     Later([&dialog] { dialog.WriteComment(dialog.Details().comment); });
 
   At(origin, 504, 240);
@@ -228,9 +230,10 @@ void WindowUi::DrawSlotDialog(const LayerFrame& frame) {
   ImGui::PopStyleVar();
 
   At(origin, 496, 272);
-  if (Button(kDeleteButton, dialog.Selected() >= 0)) Later([&dialog] { dialog.DeleteSelected(); });
+  if (Button(PlayerText(kDeleteButton), dialog.Selected() >= 0))
+    Later([&dialog] { dialog.DeleteSelected(); });
   At(origin, 496, 304);
-  if (Button(kCloseButton, true)) Later([&dialog] { dialog.RequestClose(); });
+  if (Button(PlayerText(kCloseButton), true)) Later([&dialog] { dialog.RequestClose(); });
   At(origin, 592, 304);
   if (Button(ModeCaption(save), dialog.Selected() >= 0)) Later([&dialog] { dialog.Activate(); });
 

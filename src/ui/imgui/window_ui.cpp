@@ -8,6 +8,7 @@
 #include "common/text_encoding.h"
 #include "persist/save_load_dialog.h"
 #include "shell/engine.h"
+#include "text/player_text.h"
 #include "ui/imgui/overlay.h"
 #include "ui/name_entry.h"
 #include "ui/record_name.h"
@@ -112,9 +113,10 @@ const std::string& WindowUi::Utf8(const std::string& cp932) {
 }
 
 void WindowUi::Prepare(Overlay& overlay) {
-  for (const char* caption : kButtonCaptions) overlay.NeedGlyphs(caption);
+  for (const char* caption : kButtonCaptions) overlay.NeedGlyphs(PlayerText(caption));
   SystemMenu& menu = engine_.SystemMenu();
-  for (const ItemSpec& item : PopupItems(menu, menu.OpenPopup())) overlay.NeedGlyphs(item.caption);
+  for (const ItemSpec& item : PopupItems(menu, menu.OpenPopup()))
+    overlay.NeedGlyphs(PlayerText(item.caption));
   if (engine_.SaveLoadDialog().IsOpen()) PrepareSlotDialog(overlay);
   if (menu.SettingsDialog().IsOpen()) PrepareSettingsDialog(overlay);
   if (menu.NameEntry().IsOpen()) PrepareNameEntry(overlay);
@@ -170,13 +172,13 @@ void WindowUi::DrawStrip(const LayerFrame& frame, bool blocked) {
     const bool enabled = bar.panelEnabled && bar.buttonEnabled[size_t(i)];
     // Flat: a frame shows only under the pointer, sunken while pressed.
     if (enabled && !blocked && ImGui::IsItemHovered()) Bevel(dl, a, b, ImGui::IsItemActive());
-    const ImVec2 size = ImGui::CalcTextSize(kButtonCaptions[i]);
+    const ImVec2 size = ImGui::CalcTextSize(PlayerText(kButtonCaptions[i]));
     const ImVec2 at(std::floor(a.x + (kButtonWidth - size.x) / 2),
                     std::floor((kButtonHeight - size.y) / 2));
     if (enabled)
-      dl->AddText(at, kText, kButtonCaptions[i]);
+      dl->AddText(at, kText, PlayerText(kButtonCaptions[i]));
     else
-      EtchedText(dl, at, kButtonCaptions[i]);
+      EtchedText(dl, at, PlayerText(kButtonCaptions[i]));
     if (clicked && enabled && !blocked) Later([this, i] { engine_.SystemMenu().MenuButton(i); });
   }
   const int speed = engine_.Vars().S(26);
@@ -199,7 +201,7 @@ void WindowUi::DrawPopup(const LayerFrame& frame, bool blocked) {
   if (frame.stripFont) ImGui::PushFont(frame.stripFont);
   float textWidth = 0;
   for (const ItemSpec& item : items)
-    textWidth = std::max(textWidth, ImGui::CalcTextSize(item.caption).x);
+    textWidth = std::max(textWidth, ImGui::CalcTextSize(PlayerText(item.caption)).x);
   const float width = std::ceil(textWidth) + 2 * kPopupTextInset + 2 * kPopupPadding;
   const float height = float(items.size()) * kPopupItemHeight + 2 * kPopupPadding;
   // A menu stays inside the window, as one stays on the screen.
@@ -228,10 +230,10 @@ void WindowUi::DrawPopup(const LayerFrame& frame, bool blocked) {
     ImGui::PopID();
     const bool hot = !blocked && ImGui::IsItemHovered();
     if (hot) dl->AddRectFilled(a, b, kSelection);
-    const ImVec2 size = ImGui::CalcTextSize(items[i].caption);
+    const ImVec2 size = ImGui::CalcTextSize(PlayerText(items[i].caption));
     dl->AddText(ImVec2(a.x + kPopupTextInset - kPopupPadding,
                        std::floor(a.y + (kPopupItemHeight - size.y) / 2)),
-                hot ? kHighlight : kText, items[i].caption);
+                hot ? kHighlight : kText, PlayerText(items[i].caption));
     if (clicked && !blocked) {
       const PopupItem item = items[i].item;
       Later([this, item] { engine_.SystemMenu().ChoosePopupItem(item); });

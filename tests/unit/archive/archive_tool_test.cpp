@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 class ArchiveTool : public testing::Test {
  protected:
@@ -115,6 +116,25 @@ TEST(ScriptText, DeclaredUtf8ScriptsKeepTheirBytes) {
   }
   EXPECT_FALSE(IsUtf8ScriptEntry(B(std::string_view(";encoding utf-8 \0", 17))));
   EXPECT_TRUE(IsUtf8ScriptEntry(B(";encoding utf-8")));
+}
+
+TEST(ScriptText, ADeclaredScriptMayNameItsLanguageOnItsSecondLine) {
+  const struct {
+    std::string_view lines;
+    std::optional<std::string> language;
+  } cases[] = {
+      {";encoding utf-8\0;language fr\0text\0"sv, "fr"},
+      {";encoding utf-8\0;language pt-BR\0"sv, "pt-BR"},
+      {";encoding utf-8\0;language fr"sv, std::nullopt},       // cut before its end
+      {";encoding utf-8\0text\0;language fr\0"sv, std::nullopt},  // only the second line
+      {";encoding utf-8\0;language \0"sv, std::nullopt},
+      {";encoding utf-8\0;language fr;rm\0"sv, std::nullopt},  // not a tag
+      {";encodingutf-8\0;language fr\0"sv, std::nullopt},      // not declared
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lines));
+    EXPECT_EQ(DeclaredLanguage(B(c.lines)), c.language);
+  }
 }
 
 TEST(ScriptText, DeclaredScriptsMustBeWellFormedUtf8) {

@@ -271,7 +271,11 @@ void Choices::DrawChoiceBox() {
     blendButton(normal, composed, y);
     if (lit.Width() / 2 == boxWidth_) blendButton(lit, highlight, y);
     const std::string& text = entries_[size_t(k)].text;
-    const int x0 = boxLeft_ + (boxWidth_ - 13 * int(text.size())) / 2 - 14;
+    // Centred by its width: 13 pixels a byte, or a translation's set width.
+    const int width = engine_.Translated()
+                          ? engine_.Glyphs().SetProportionally(text, 0, [](std::string_view, int) {})
+                          : 13 * int(text.size());
+    const int x0 = boxLeft_ + (boxWidth_ - width) / 2 - 14;
     DrawAnswerText(composed, text, x0, y + 2);
     DrawAnswerText(highlight, text, x0, y + 2);
   }

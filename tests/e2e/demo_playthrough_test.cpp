@@ -10,6 +10,10 @@
 // is played on top of everything decided so far (each run starts from the
 // title again; the same input gives the same run). Stretches under message
 // skip are watched without clicking, since a click would end the skip.
+//
+// The English demo (the same game with its translation's patch) walks the
+// same routes, looking for the translation's words, with no line of its
+// text running past the last row of a page.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,7 +29,47 @@
 namespace e2e {
 namespace {
 
-const fs::path kDemoDir = VELLUM_DEMO_DIR;
+// The words each walk looks for, in the demo's language.
+struct DemoWords {
+  fs::path dir;
+  std::vector<std::string> title, titleAfterEnding;
+  std::string firstPage, calledByName;
+  std::vector<std::string> planetarium;
+  std::string thanks, locked, shop;
+  std::vector<std::string> wishes;  // the third only after talking to Akari
+  std::string theEnd, hillReaction, seaReaction, otherAnswersPage;
+};
+
+const DemoWords kJapanese{VELLUM_DEMO_DIR,
+                          {"はじめから", "つづきから", "おまけ", "おわる"},
+                          {"はじめから", "つづきから", "あとがき", "分岐ツリー", "おまけ", "おわる"},
+                          "夕焼けに染まった商店街は",
+                          "ねえ航一、",
+                          {"声をかける", "そっとしておく"},
+                          "それだ",
+                          "扉に鍵をかける",
+                          "ラムネ",
+                          {"流れ星に願いごとをする", "となりにいる人の顔を見る", "灯にもらった星図を広げる"},
+                          "おしまい",
+                          "星図を広げると",
+                          "目を閉じて",
+                          "僕たちは、少し離れた席に腰を下ろした。"};
+
+const DemoWords kEnglish{VELLUM_DEMO_EN_DIR,
+                         {"New Game", "Continue", "Extras", "Quit"},
+                         {"New Game", "Continue", "Afterword", "Branch Tree", "Extras", "Quit"},
+                         "The sunset-red street was a little quieter than usual.",
+                         "Hey, 航一, come with me",
+                         {"Talk to her", "Leave her be"},
+                         "Ah, there it is!",
+                         "The director locked the door",
+                         "ramune",
+                         {"Make a wish on a shooting star", "Look at the face beside me",
+                          "Open the star chart Akari gave me"},
+                         "The End",
+                         "shooting",
+                         "silent",
+                         "We sat down a few seats away."};
 
 constexpr int kClickPeriodMs = 400;
 constexpr int kWalkStepMs = 1000;   // longer than any move's transition  // more than the 10 idle passes of the click guard
@@ -54,22 +98,33 @@ std::vector<std::string> Texts(const Json& choices) {
   return out;
 }
 
-// Enlarged characters stand several cells apart, so blanks are dropped
-// before looking.
+std::string WithoutBlanks(const std::string& text) {
+  std::string packed;
+  for (char c : text)
+    if (c != ' ') packed += c;
+  return packed;
+}
+
+// Enlarged characters stand several cells apart, and translated text breaks
+// between words, so the page is read as one run without blanks.
 bool PageShows(const Json& dump, const std::string& text) {
-  for (const Json& row : dump["page"].array) {
-    std::string packed;
-    for (char c : row.string)
-      if (c != ' ') packed += c;
-    if (packed.find(text) != std::string::npos) return true;
-  }
+  std::string page;
+  for (const Json& row : dump["page"].array) page += row.string;
+  return WithoutBlanks(page).find(WithoutBlanks(text)) != std::string::npos;
+}
+
+// Whether a line of the backlog holds the text; translated lines break
+// between words, so blanks are dropped here too.
+bool BacklogHolds(const Json& dump, const std::string& text) {
+  for (const Json& line : dump["backlog"].array)
+    if (WithoutBlanks(line.string).find(WithoutBlanks(text)) != std::string::npos) return true;
   return false;
 }
 
 class DemoPlayer {
  public:
-  DemoPlayer() {
-    fs::copy(kDemoDir, game_.Path(), fs::copy_options::recursive);
+  explicit DemoPlayer(const DemoWords& words = kJapanese) {
+    fs::copy(words.dir, game_.Path(), fs::copy_options::recursive);
     WriteText(Config(), "[FARSTEAD]\n");
   }
 
@@ -167,8 +222,11 @@ class DemoPlayer {
     fs::path inputPath = game_ / "input.txt";
     WriteText(inputPath, input);
     RunResult r = RunVellum({"--headless", "--game-dir", game_.Path().string(), "--config",
-                             Config().string(), "--input", inputPath.string(), "--seed", "1"});
+                             Config().string(), "--input", inputPath.string(), "--seed", "1",
+                             "--verbose"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Every page's text fits its rows (--verbose names any that does not).
+    EXPECT_EQ(r.err.find("text past the last row"), std::string::npos) << r.err;
     // Each run starts from the same saved state: none.
     std::error_code ec;
     fs::remove(game_ / "save0.dat", ec);
@@ -207,13 +265,13 @@ enum class Route { Hill, Sea };
 
 // The whole walk of one route. The hill route talks to Akari, so that the
 // shooting-star choice offers her star chart; the sea route does not.
-void PlayRoute(Route route) {
-  DemoPlayer p;
+void PlayRoute(Route route, const DemoWords& w) {
+  DemoPlayer p(w);
   const bool hill = route == Route::Hill;
 
   Json title = p.PlayUntil(ChoiceUp, "the title's choice");
   EXPECT_EQ(title["ScriptName"].string, "main");
-  EXPECT_EQ(Texts(title["choices"]), (std::vector<std::string>{"はじめから", "つづきから", "おまけ", "おわる"}));
+  EXPECT_EQ(Texts(title["choices"]), w.title);
   // A first play asks for the protagonist's name; the story calls him by it.
   p.Choose(title, 0);
   Json naming = p.PlayUntil([](const Json& d) { return d["dialog"].string == "name"; },
@@ -225,13 +283,14 @@ void PlayRoute(Route route) {
   Json unread = p.PlayUntil(PageWaits, "the first page", /*clicking=*/false);
   EXPECT_EQ(unread["ScriptName"].string, "s01");
   EXPECT_EQ(unread["SkipActive"].Int(), 0);
-  EXPECT_TRUE(PageShows(unread, "夕焼けに染まった商店街は"));
-  p.PlayUntil([](const Json& d) { return PageShows(d, "ねえ航一、"); }, "Koharu calling him by name");
+  EXPECT_TRUE(PageShows(unread, w.firstPage));
+  p.PlayUntil([&](const Json& d) { return PageShows(d, w.calledByName); },
+              "Koharu calling him by name");
 
   Json first = p.PlayUntil(ChoiceUp, "the choice at the planetarium");
   EXPECT_EQ(first["ScriptName"].string, "s01");
   EXPECT_EQ(first["background"].string, "A_DOME");
-  EXPECT_EQ(Texts(first["choices"]), (std::vector<std::string>{"声をかける", "そっとしておく"}));
+  EXPECT_EQ(Texts(first["choices"]), w.planetarium);
   EXPECT_EQ(first["S"]["0"].Int(), 0);  // the menus opened with the story
   {
     auto [dump, shot] = p.Look();
@@ -268,13 +327,13 @@ void PlayRoute(Route route) {
     EXPECT_EQ(shot.PixelAt(400, 396), demo::kKeyGold);
   }
   p.ClickAt(400, 396);
-  Json thanks = p.PlayUntil([](const Json& d) { return PageShows(d, "それだ"); },
+  Json thanks = p.PlayUntil([&](const Json& d) { return PageShows(d, w.thanks); },
                             "the director's thanks");
   EXPECT_EQ(thanks["EngineMode"].Int(), 0);
   EXPECT_EQ(thanks["CallDepth"].Int(), 1);
   EXPECT_NE(thanks["S"]["91"].Int(), 0);
   EXPECT_EQ(thanks["touch"]["area"].Int(), 1);
-  Json locked = p.PlayUntil([](const Json& d) { return PageShows(d, "扉に鍵をかける"); },
+  Json locked = p.PlayUntil([&](const Json& d) { return PageShows(d, w.locked); },
                             "the door locked");
   EXPECT_EQ(locked["ScriptName"].string, "s02");
   EXPECT_EQ(locked["CallDepth"].Int(), 0);
@@ -295,10 +354,7 @@ void PlayRoute(Route route) {
     Json back = p.PlayUntil(MapUp, "the map after the shop");
     EXPECT_EQ(back["map"]["position"].Int(), 508);
     EXPECT_TRUE(Contains(back["T"], 3));
-    bool shopped = false;
-    for (const Json& line : back["backlog"].array)
-      shopped |= line.string.find("ラムネ") != std::string::npos;
-    EXPECT_TRUE(shopped);
+    EXPECT_TRUE(BacklogHolds(back, w.shop));
     p.Walk("Left");  // north
     p.Walk("Up");    // the square (502)
     p.Walk("Up");    // the hill (505): the ending begins on arrival
@@ -319,8 +375,8 @@ void PlayRoute(Route route) {
   EXPECT_EQ(stars["ScriptName"].string, "s_wish");
   EXPECT_EQ(stars["CallDepth"].Int(), 1);
   EXPECT_EQ(stars["V"]["10"].Int(), hill ? 1 : 2);
-  std::vector<std::string> wishes{"流れ星に願いごとをする", "となりにいる人の顔を見る"};
-  if (hill) wishes.push_back("灯にもらった星図を広げる");
+  std::vector<std::string> wishes = w.wishes;
+  if (!hill) wishes.pop_back();
   EXPECT_EQ(Texts(stars["choices"]), wishes);
   {
     auto [dump, shot] = p.Look();
@@ -343,18 +399,14 @@ void PlayRoute(Route route) {
   p.Choose(stars, hill ? 2 : 0);
 
   const std::string endingScript = hill ? "e_hill" : "e_sea";
-  Json back = p.PlayUntil([&](const Json& d) { return PageShows(d, "おしまい"); }, "the ending");
+  Json back = p.PlayUntil([&](const Json& d) { return PageShows(d, w.theEnd); }, "the ending");
   EXPECT_EQ(back["ScriptName"].string, endingScript);
   EXPECT_EQ(back["CallDepth"].Int(), 0);
   EXPECT_EQ(back["V"]["11"].Int(), hill ? 2 : 0);
   EXPECT_EQ(back["music"]["playing"].Int(), 3);
   EXPECT_EQ(back["background"].string, hill ? "A_DOME" : "A_SEA");
   // The reaction to the answer is in the backlog.
-  bool reacted = false;
-  for (const Json& line : back["backlog"].array) {
-    reacted |= line.string.find(hill ? "星図を広げると" : "目を閉じて") != std::string::npos;
-  }
-  EXPECT_TRUE(reacted);
+  EXPECT_TRUE(BacklogHolds(back, hill ? w.hillReaction : w.seaReaction));
 
   // The credits roll over the ending's pictures once the last page is
   // clicked away; they are watched without clicking, since a click ends them.
@@ -372,8 +424,7 @@ void PlayRoute(Route route) {
   EXPECT_FALSE(Contains(again["E"], hill ? 2 : 1));
   // An ending seen opens the afterword on the title.
   // So does a branch reached, the tree of branches.
-  EXPECT_EQ(Texts(again["choices"]),
-            (std::vector<std::string>{"はじめから", "つづきから", "あとがき", "分岐ツリー", "おまけ", "おわる"}));
+  EXPECT_EQ(Texts(again["choices"]), w.titleAfterEnding);
   if (!hill) {
     // The afterword ends with the credit column scrolling up the right
     // edge, then the title comes back.
@@ -393,14 +444,14 @@ void PlayRoute(Route route) {
   p.Choose(again, 0);
   Json skipped = p.PlayUntil(ChoiceUp, "the planetarium's choice, by skip", /*clicking=*/false);
   EXPECT_EQ(skipped["ScriptName"].string, "s01");
-  EXPECT_EQ(Texts(skipped["choices"]), (std::vector<std::string>{"声をかける", "そっとしておく"}));
+  EXPECT_EQ(Texts(skipped["choices"]), w.planetarium);
   // The answer not taken the first time leads to pages never read: skip
   // started again stops at the first of them.
   p.Key("Ctrl");
   p.Choose(skipped, 1);
   Json other = p.PlayUntil(PageWaits, "the other answer's first page", /*clicking=*/false);
   EXPECT_EQ(other["SkipActive"].Int(), 0);
-  EXPECT_TRUE(PageShows(other, "僕たちは、少し離れた席に腰を下ろした。"));
+  EXPECT_TRUE(PageShows(other, w.otherAnswersPage));
 }
 
 // A returning player loads from the title: the answer opens the load
@@ -419,12 +470,16 @@ TEST(DemoPlaythrough, TheTitleOffersToContinueFromASave) {
 }
 
 TEST(DemoPlaythrough, HillRouteTalksToAkariAndSpreadsHerStarChart) {
-  PlayRoute(Route::Hill);
+  PlayRoute(Route::Hill, kJapanese);
 }
 
 TEST(DemoPlaythrough, SeaRouteLeavesAkariAloneAndMakesAWish) {
-  PlayRoute(Route::Sea);
+  PlayRoute(Route::Sea, kJapanese);
 }
+
+TEST(DemoPlaythrough, InEnglishTheHillRouteReadsToItsEnding) { PlayRoute(Route::Hill, kEnglish); }
+
+TEST(DemoPlaythrough, InEnglishTheSeaRouteReadsToItsEnding) { PlayRoute(Route::Sea, kEnglish); }
 
 }  // namespace
 }  // namespace e2e

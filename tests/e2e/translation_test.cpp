@@ -194,6 +194,35 @@ TEST(Translation, ASaveOfTheOriginalIsRefusedByTheTranslation) {
   EXPECT_NE(r.err.find("it was saved without the translation"), std::string::npos) << r.err;
 }
 
+TEST(Translation, AnAnswerStandsInTheMiddleOfItsButton) {
+  // Buttons 400 wide from x 200: an answer of 30 bytes is far narrower
+  // than 30 cells of 13 pixels.
+  constexpr vellum::Colour kButton = 0x806040, kButtonShown = 0x7F5F3F;
+  Game game(kOriginal);
+  game.AddPictures({{"sys_sw", ButtonSheet(400, 40, kButton)}, {"sys_sw2", ButtonSheet(400, 40, kButton)}});
+  AddPatch(game, "!S000=0\n*select\n{Make a wish on a shooting star\n!V001=1\n{Look away\n!V001=2\n}\n");
+  RunResult r = game.Play(ShotLine(game, 300, "box") + "400 quit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const vellum::Picture shot = ReadScreenshot(game.File("box.png"));
+  // Top 190 − 21·2 = 148, rows 42 apart.
+  for (int top : {148, 190}) {
+    SCOPED_TRACE(top);
+    int left = 800, right = -1;
+    for (int y = top; y < top + 40; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (shot.PixelAt(x, y) != kButtonShown && shot.PixelAt(x, y) != 0u) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, left) << "the answer is drawn";
+    EXPECT_GE(left, 200);
+    EXPECT_LT(right, 600);
+    // Centred by the pen's run, as a title card is; the ink of a cell sits
+    // a little right of its pen position.
+    EXPECT_NEAR(left - 200, 599 - right, 14);
+  }
+}
+
 TEST(Translation, ThePatchsTableGivesThePlayersOwnWords) {
   Game game(kOriginal);
   PackScripts(game.Dir(),

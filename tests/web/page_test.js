@@ -249,6 +249,22 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     await sleep(3000);
     await shot(page, '06-load-dialog.png');
 
+    // The demo in English: the same files with the translation's patch; its
+    // title offers its answers in English, so the picture differs.
+    await page.goto(`${base}/index.html?game=demo-en`);
+    await waitPlaying(page);
+    await sleep(6000);
+    await shot(page, '07-english-title.png');
+    const english = await page.evaluate(() => ({
+      id: window.vellumPage.gameId(),
+      exit: document.body.dataset.exitStatus || '',
+    }));
+    const differs = !fs
+      .readFileSync(path.join(shotDir, '07-english-title.png'))
+      .equals(fs.readFileSync(path.join(shotDir, '01-title.png')));
+    check('the English demo plays its own title', english.id === 'demo-en' && !english.exit && differs,
+      JSON.stringify(english));
+
     check('no errors on the page', errors.length === 0, errors.join(' | '));
   } finally {
     await browser.close();

@@ -203,7 +203,7 @@ std::optional<ResolvedFont> FontLocator::ResolveForLanguage(const std::string& f
   }
   font.regular = *regular;
   font.bold = impl_->Find(font.family, true);
-  if (font.bold && SameFile(*font.bold, font.regular)) font.bold.reset();
+  if (font.bold && *font.bold == font.regular) font.bold.reset();
   return font;
 }
 

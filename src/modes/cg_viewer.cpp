@@ -47,7 +47,7 @@ void CgViewer::BuildCgList() {
   cgNumbers_.clear();
   Interpreter& interpreter = engine_.Interpreter();
   if (!interpreter.LoadScript("view", 2)) return;
-  std::optional<ViewSection> section = ReadViewSection(interpreter.DataScript(), "VIEW_1");
+  std::optional<ViewSection> section = ReadViewSection(interpreter.DataScript(), "VIEW_1", engine_.Codec());
   if (!section) return;
   cgList_ = CgPictureList(*section);
   for (size_t i = 0; i < cgList_.size(); ++i) cgNumbers_.emplace(cgList_[i], int(i));
@@ -85,11 +85,12 @@ void CgViewer::Open(std::string_view section) {
   Variables& vars = engine_.Vars();
   if (!interpreter.LoadScript("view", 2)) return;
   const vellum::Settings& settings = engine_.Settings();
-  for (int i = 0; i < kNameEntries; ++i) vars.SetName(i, settings.names[size_t(i)]);
+  for (int i = 0; i < kNameEntries; ++i)
+    vars.SetName(i, engine_.SettingsTextToGame(settings.names[size_t(i)]));
   digits_ = Picture();
   engine_.LoadPicture("sys_vwnum", digits_);
 
-  std::optional<ViewSection> parsed = ReadViewSection(interpreter.DataScript(), section);
+  std::optional<ViewSection> parsed = ReadViewSection(interpreter.DataScript(), section, engine_.Codec());
   if (!parsed) return;
 
   vars.SetS(0, 2);
@@ -150,7 +151,7 @@ void CgViewer::BuildPages(const ViewSection& section) {
           break;
         }
         case kViewSceneReplay:
-          if (std::optional<ReplaySlot> replay = ParseReplaySlot(line)) {
+          if (std::optional<ReplaySlot> replay = ParseReplaySlot(line, engine_.Codec())) {
             slot.status = vars.TestFlag(FlagSet::E, replay->eventFlag) ? 3 : 1;
             slot.names = {replay->script};
             slot.title = replay->title;
@@ -173,6 +174,7 @@ void CgViewer::DrawPage(bool show) {
   Picture& hover = scene.Background();
   Picture& thumbs = scene.EffectWork();
   glow_.fill(0);
+  captionSlot_ = 0;
   const Page& current = pages_[size_t(page_)];
   LoadScreenPicture(current.gra[0], page);
   LoadScreenPicture(current.gra[1], hover);
@@ -267,6 +269,7 @@ void CgViewer::RestoreCaption() {
   const Rect& r = kCaptionStrip;
   composed.CopyFrom(engine_.Scene().Background(), r.x, r.y, r.w, r.h, r.x, r.y);
   ShowOnScreen(composed, r);
+  captionSlot_ = 0;
 }
 
 void CgViewer::DrawCaption(int slot) {
@@ -278,6 +281,7 @@ void CgViewer::DrawCaption(int slot) {
   const int x = kCaptionCentre - PlainTextWidth(font, title) / 2;
   const Rect changed = DrawPlainText(composed, font, title, x, kCaptionStrip.y, kWhite);
   ShowOnScreen(composed, changed);
+  captionSlot_ = slot;
 }
 
 void CgViewer::Hover(int x, int y) {
@@ -512,6 +516,8 @@ void CgViewer::WriteDump(JsonWriter& json) const {
   json.Int(hovered_);
   json.Key("viewing");
   json.Bool(viewing_);
+  json.Key("caption");
+  json.String(captionSlot_ != 0 ? engine_.TextToUtf8(CurrentSlot(captionSlot_).title) : "");
   json.EndObject();
 }
 

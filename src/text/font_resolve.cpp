@@ -1,6 +1,7 @@
 // Which face a name from the settings stands for, and what it falls back
 // to: the same rules whichever way the installed faces are found.
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "common/text_encoding.h"
@@ -70,6 +71,23 @@ std::optional<ResolvedFont> FontLocator::Resolve(std::string_view cp932Name,
   // A bold match on the very file of the regular face has the same outlines.
   if (font.bold && SameFile(*font.bold, font.regular)) font.bold.reset();
   return font;
+}
+
+std::unique_ptr<GlyphRasteriser> OpenNamedFace(const FontLocator& fonts,
+                                               std::string_view cp932Name, std::string* error) {
+  std::optional<ResolvedFont> font = fonts.Resolve(cp932Name, error);
+  if (!font) return nullptr;
+  return FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
+}
+
+std::unique_ptr<GlyphRasteriser> OpenLanguageFace(const FontLocator& fonts,
+                                                  const std::string& family,
+                                                  std::string* notice, std::string* error) {
+  std::optional<ResolvedFont> font = fonts.ResolveForLanguage(family, "en");
+  if (!font) return nullptr;
+  if (font->fellBack && notice)
+    *notice = "font '" + family + "' not found; using '" + font->family + "'";
+  return FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
 }
 
 }  // namespace vellum

@@ -71,12 +71,10 @@ int TitleCardPoints(std::string_view text) {
 }
 
 void ShowTitleCard(Engine& engine, std::string_view first, std::string_view second) {
-  // The card has its own face, bold Mincho, whatever the text font is;
-  // without it the text font stands in.
-  std::unique_ptr<GlyphRasteriser> mincho;
-  std::string error;
-  if (std::optional<ResolvedFont> font = engine.Fonts().Resolve(kDefaultFaceName, &error))
-    mincho = FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, &error);
+  // The card has its own face, bold Mincho, whatever the text font is
+  // (a translation's face in front of it); without it the text font
+  // stands in.
+  std::unique_ptr<GlyphRasteriser> mincho = engine.OpenFace(kDefaultFaceName);
   GlyphRasteriser& face = mincho ? *mincho : engine.Glyphs().Rasteriser();
 
   Platform& platform = engine.Platform();

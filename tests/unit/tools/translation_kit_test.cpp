@@ -163,7 +163,7 @@ TEST(ScriptStrings, AssessesTranslations) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.translation);
-    auto problems = AssessTranslation(c.kind, c.original, c.translation);
+    auto problems = AssessTranslation({0, c.kind, std::string(c.original), "", ""}, c.translation);
     if (c.problem.empty()) {
       EXPECT_TRUE(problems.empty()) << problems.front().text;
       continue;
@@ -275,7 +275,7 @@ TEST_F(TranslationKit, ExtractWritesAnEntryPerStringWithEachLineItIsOn) {
   std::vector<std::string> files;
   for (const auto& f : fs::directory_iterator(po_)) files.push_back(f.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"MAIN.po", "MAP.po"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"MAIN.po", "MAP.po", "STAFF.po"}));
 
   PoCatalog main = Po("MAIN");
   ASSERT_EQ(main.entries.size(), 8u);
@@ -315,16 +315,18 @@ TEST_F(TranslationKit, RoundTripGivesTheOriginalScripts) {
 
   // Every string "translated" as itself: each script comes out as UTF-8
   // under the declaration, and is the original line for line.
-  for (const std::string script : {"MAIN", "MAP", "EXTRA"}) {
+  for (const std::string script : {"MAIN", "MAP", "EXTRA", "STAFF"}) {
     PoCatalog catalog = Po(script);
     for (PoEntry& entry : catalog.entries) entry.str = entry.id;
     ASSERT_TRUE(WritePoFile(po_ / (script + ".po"), catalog, nullptr));
   }
   EXPECT_TRUE(Build().empty());
   entries = PatchEntries();
-  ASSERT_EQ(entries.size(), 3u);
-  const std::map<std::string, Bytes> originals = {
-      {"MAIN", Entry(kMain)}, {"MAP", patchedMap}, {"EXTRA", extra}};
+  ASSERT_EQ(entries.size(), 4u);
+  const std::map<std::string, Bytes> originals = {{"MAIN", Entry(kMain)},
+                                                  {"MAP", patchedMap},
+                                                  {"EXTRA", extra},
+                                                  {"STAFF", Entry("{\n星降る町\n}\n")}};
   for (auto& [name, lines] : entries) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(vellum::IsUtf8ScriptEntry(lines));
@@ -387,6 +389,7 @@ TEST_F(TranslationKit, TranslationsReplaceTheirLinesAndKeepTheRest) {
       "MAIN:28: choice: untranslated",
       "MAP:4: label: untranslated",
       "MAP:6: label: untranslated",
+      "STAFF:2: roll: untranslated",
   };
   EXPECT_EQ(warnings, expectedWarnings);
 }
@@ -394,6 +397,7 @@ TEST_F(TranslationKit, TranslationsReplaceTheirLinesAndKeepTheRest) {
 TEST_F(TranslationKit, CheckListsWhatIsMissingFuzzyTooLongOrStale) {
   WriteGame();
   Extract();
+  Translate("STAFF", {{"星降る町", {"The Town of Falling Stars", false}}});
   Translate("MAP", {{"丘の上", {"Hill", false}}, {"海", {"The sea", true}}});
   EXPECT_EQ(Check().size(), 9u);
 

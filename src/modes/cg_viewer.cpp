@@ -47,7 +47,8 @@ void CgViewer::BuildCgList() {
   cgNumbers_.clear();
   Interpreter& interpreter = engine_.Interpreter();
   if (!interpreter.LoadScript("view", 2)) return;
-  std::optional<ViewSection> section = ReadViewSection(interpreter.DataScript(), "VIEW_1", engine_.Codec());
+  std::optional<ViewSection> section =
+      ReadViewSection(interpreter.DataScript(), "VIEW_1", engine_.Codec());
   if (!section) return;
   cgList_ = CgPictureList(*section);
   for (size_t i = 0; i < cgList_.size(); ++i) cgNumbers_.emplace(cgList_[i], int(i));
@@ -90,7 +91,8 @@ void CgViewer::Open(std::string_view section) {
   digits_ = Picture();
   engine_.LoadPicture("sys_vwnum", digits_);
 
-  std::optional<ViewSection> parsed = ReadViewSection(interpreter.DataScript(), section, engine_.Codec());
+  std::optional<ViewSection> parsed =
+      ReadViewSection(interpreter.DataScript(), section, engine_.Codec());
   if (!parsed) return;
 
   vars.SetS(0, 2);

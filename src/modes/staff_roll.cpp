@@ -616,7 +616,8 @@ void StaffRoll::WriteDump(JsonWriter& json) const {
   json.BeginArray();
   for (size_t i = 0; i < text_.size(); ++i) {
     const int top = kEndRollTopGap + kEndRollLineHeight * int(i);
-    if (kind_ == "endroll" && (top >= offset_ + kSrollHeight || top + kEndRollLineHeight <= offset_))
+    if (kind_ == "endroll" &&
+        (top >= offset_ + kSrollHeight || top + kEndRollLineHeight <= offset_))
       continue;
     json.String(engine_.TextToUtf8(text_[i]));
   }

@@ -73,16 +73,16 @@ std::optional<ResolvedFont> FontLocator::Resolve(std::string_view cp932Name,
   return font;
 }
 
-std::unique_ptr<GlyphRasteriser> OpenNamedFace(const FontLocator& fonts,
-                                               std::string_view cp932Name, std::string* error) {
+std::unique_ptr<GlyphRasteriser> OpenNamedFace(const FontLocator& fonts, std::string_view cp932Name,
+                                               std::string* error) {
   std::optional<ResolvedFont> font = fonts.Resolve(cp932Name, error);
   if (!font) return nullptr;
   return FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
 }
 
 std::unique_ptr<GlyphRasteriser> OpenLanguageFace(const FontLocator& fonts,
-                                                  const std::string& family,
-                                                  std::string* notice, std::string* error) {
+                                                  const std::string& family, std::string* notice,
+                                                  std::string* error) {
   std::optional<ResolvedFont> font = fonts.ResolveForLanguage(family, "en");
   if (!font) return nullptr;
   if (font->fellBack && notice)

@@ -145,7 +145,8 @@ std::vector<ScriptString> BranchTreeStrings(const DecodedScript& script) {
 std::vector<ScriptString> StaffRollStrings(const DecodedScript& script) {
   std::vector<ScriptString> strings;
   for (size_t i = 0; i < script.cp932.size(); ++i) {
-    const std::string_view cut = std::string_view(script.cp932[i]).substr(0, vellum::kMaxRollLineBytes);
+    const std::string_view cut =
+        std::string_view(script.cp932[i]).substr(0, vellum::kMaxRollLineBytes);
     if (vellum::ParseSrollLine(cut).kind == vellum::SrollLine::Kind::Text &&
         ShowsSomething(script.utf8[i]))
       strings.push_back(Whole(i, StringKind::Roll, script.utf8[i]));
@@ -156,7 +157,8 @@ std::vector<ScriptString> StaffRollStrings(const DecodedScript& script) {
 std::vector<ScriptString> SlideShowStrings(const DecodedScript& script) {
   std::vector<ScriptString> strings;
   for (size_t i = 0; i < script.cp932.size(); ++i) {
-    const std::string_view cut = std::string_view(script.cp932[i]).substr(0, vellum::kMaxRollLineBytes);
+    const std::string_view cut =
+        std::string_view(script.cp932[i]).substr(0, vellum::kMaxRollLineBytes);
     if (vellum::ParseRollLine(cut).kind == vellum::RollLine::Kind::Text &&
         ShowsSomething(script.utf8[i]))
       strings.push_back(Whole(i, StringKind::Slide, script.utf8[i]));
@@ -183,8 +185,7 @@ std::vector<ScriptString> CreditColumnStrings(const DecodedScript& script) {
 
 std::vector<ScriptString> CardStrings(std::string_view cp932Line, std::string_view utf8Line) {
   std::vector<ScriptString> strings;
-  const size_t offset =
-      size_t(vellum::GetCommandInfo(vellum::Command::Subtitle).argumentOffset);
+  const size_t offset = size_t(vellum::GetCommandInfo(vellum::Command::Subtitle).argumentOffset);
   if (cp932Line.size() <= offset) return strings;
   // The command word and the blank after it, the same bytes in both forms;
   // a line whose argument starts inside a character is left as it is.
@@ -207,7 +208,8 @@ std::vector<ScriptString> CardStrings(std::string_view cp932Line, std::string_vi
   const std::string first = utf8(argument.substr(0, comma));
   const std::string second = utf8(argument.substr(comma + 1));
   const bool hasFirst = ShowsSomething(first), hasSecond = ShowsSomething(second);
-  if (hasFirst) strings.push_back({0, StringKind::Card1, first, before, hasSecond ? "," : "," + second});
+  if (hasFirst)
+    strings.push_back({0, StringKind::Card1, first, before, hasSecond ? "," : "," + second});
   if (hasSecond)
     strings.push_back({0, StringKind::Card2, second, hasFirst ? "" : before + first + ",", ""});
   return strings;

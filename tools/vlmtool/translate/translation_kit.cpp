@@ -25,12 +25,9 @@ using vellum::Bytes;
 // found; the scripts the `sroll` and `roll` commands name are data scripts
 // too. "map" holds the click maps.
 constexpr std::pair<std::string_view, ScriptRole> kDataScripts[] = {
-    {"MAP", ScriptRole::ClickMaps},
-    {"SYS_FLASHBAK", ScriptRole::RecollectionList},
-    {"VIEW", ScriptRole::Viewer},
-    {"SELTREE", ScriptRole::BranchTree},
-    {"ENDROLL", ScriptRole::CreditColumn},
-    {"EFFECT", ScriptRole::Data},
+    {"MAP", ScriptRole::ClickMaps},        {"SYS_FLASHBAK", ScriptRole::RecollectionList},
+    {"VIEW", ScriptRole::Viewer},          {"SELTREE", ScriptRole::BranchTree},
+    {"ENDROLL", ScriptRole::CreditColumn}, {"EFFECT", ScriptRole::Data},
     {"MAPCTRL", ScriptRole::Data},
 };
 
@@ -101,12 +98,13 @@ bool LoadGame(const fs::path& gameDir, std::vector<GameScript>* scripts,
       const size_t offset = size_t(vellum::GetCommandInfo(*command).argumentOffset);
       // The name as the command takes it: without the blanks after it.
       std::string_view named = line.substr(std::min(offset, line.size()));
-      while (!named.empty() && (named.back() == ' ' || named.back() == '\t' || named.back() == '\r'))
+      while (!named.empty() &&
+             (named.back() == ' ' || named.back() == '\t' || named.back() == '\r'))
         named.remove_suffix(1);
       if (!named.empty())
         roles.emplace(vellum::Cp932UpperCase(named), command == vellum::Command::SRoll
-                                                          ? ScriptRole::StaffRoll
-                                                          : ScriptRole::SlideShow);
+                                                         ? ScriptRole::StaffRoll
+                                                         : ScriptRole::SlideShow);
     }
   }
   for (GameScript& script : *scripts) {

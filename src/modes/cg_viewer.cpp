@@ -177,6 +177,7 @@ void CgViewer::DrawPage(bool show) {
   Picture& thumbs = scene.EffectWork();
   glow_.fill(0);
   captionSlot_ = 0;
+  captionInk_ = {};
   const Page& current = pages_[size_t(page_)];
   LoadScreenPicture(current.gra[0], page);
   LoadScreenPicture(current.gra[1], hover);
@@ -268,10 +269,14 @@ void CgViewer::CopyToComposedAndShow(const Picture& source, const Rect& area) {
 
 void CgViewer::RestoreCaption() {
   Picture& composed = engine_.Scene().Composed();
-  const Rect& r = kCaptionStrip;
+  // The strip, and whatever of the last title lay outside it (a long
+  // title, or a face whose letters reach below the strip): restoring the
+  // strip alone would leave that ink behind under the next title.
+  const Rect r = Intersect(Union(kCaptionStrip, captionInk_), composed.Bounds());
   composed.CopyFrom(engine_.Scene().Background(), r.x, r.y, r.w, r.h, r.x, r.y);
   ShowOnScreen(composed, r);
   captionSlot_ = 0;
+  captionInk_ = {};
 }
 
 void CgViewer::DrawCaption(int slot) {
@@ -284,6 +289,7 @@ void CgViewer::DrawCaption(int slot) {
   const Rect changed = DrawPlainText(composed, font, title, x, kCaptionStrip.y, kWhite);
   ShowOnScreen(composed, changed);
   captionSlot_ = slot;
+  captionInk_ = changed;
 }
 
 void CgViewer::Hover(int x, int y) {

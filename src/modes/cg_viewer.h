@@ -105,6 +105,7 @@ class CgViewer : public ModeInput {
   std::array<int, kExit + 1> glow_{};
   int hovered_ = 0;
   int captionSlot_ = 0;  // the scene whose title the caption strip shows
+  Rect captionInk_;      // where that title drew
   bool viewing_ = false;
   int viewedSlot_ = 0;    // the gallery slot whose pictures are shown
   int pictureIndex_ = 0;  // its next picture

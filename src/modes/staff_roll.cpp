@@ -244,8 +244,13 @@ void StaffRoll::SrollWait(int tenths) {
 
 void StaffRoll::RenderSrollText() {
   Sroll& s = *sroll_;
-  s.text.Resize(kSrollTextWidth, int(s.block.size()) * kSrollTextLineHeight);
   const PlainFont font{&Face(kProportionalMincho), kSrollTextPoints, true, engine_.Codec()};
+  // The block is as tall as its lines; a face whose letters reach further
+  // below the last line than the line's height (a translation's, with its
+  // descenders) gets the room they need rather than losing them.
+  const int overhang = std::max(0, PlainLineHeight(font) - kSrollTextLineHeight);
+  s.text.Resize(kSrollTextWidth,
+                int(s.block.size()) * kSrollTextLineHeight + (s.block.empty() ? 0 : overhang));
   text_ = s.block;
   for (size_t i = 0; i < s.block.size(); ++i) {
     const int x = (kSrollTextWidth - PlainTextWidth(font, s.block[i])) / 2;

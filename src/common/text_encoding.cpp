@@ -171,6 +171,15 @@ std::string Cp932UpperCase(std::string_view s) {
   return out;
 }
 
+std::string GameUpperCase(TextCodec codec, std::string_view s) {
+  if (codec == TextCodec::Cp932) return Cp932UpperCase(s);
+  // Every byte of a UTF-8 sequence is 0x80 or above: no letter hides in one.
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return out;
+}
+
 bool IsWellFormedUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {

@@ -50,6 +50,8 @@ std::string_view TextPrefix(TextCodec codec, std::string_view s, size_t maxBytes
 // Upper-cases single-byte ASCII letters only; the trail bytes of two-byte
 // characters are left alone (the system's ANSI upper-casing for CP932).
 std::string Cp932UpperCase(std::string_view s);
+// The same in the game's encoding: in UTF-8 every ASCII letter is one.
+std::string GameUpperCase(TextCodec codec, std::string_view s);
 
 // The longest prefix of at most `maxBytes` bytes that does not split a
 // character.

@@ -47,7 +47,8 @@ void CgViewer::BuildCgList() {
   cgNumbers_.clear();
   Interpreter& interpreter = engine_.Interpreter();
   if (!interpreter.LoadScript("view", 2)) return;
-  std::optional<ViewSection> section = ReadViewSection(interpreter.DataScript(), "VIEW_1");
+  std::optional<ViewSection> section =
+      ReadViewSection(interpreter.DataScript(), "VIEW_1", engine_.Codec());
   if (!section) return;
   cgList_ = CgPictureList(*section);
   for (size_t i = 0; i < cgList_.size(); ++i) cgNumbers_.emplace(cgList_[i], int(i));
@@ -85,11 +86,13 @@ void CgViewer::Open(std::string_view section) {
   Variables& vars = engine_.Vars();
   if (!interpreter.LoadScript("view", 2)) return;
   const vellum::Settings& settings = engine_.Settings();
-  for (int i = 0; i < kNameEntries; ++i) vars.SetName(i, settings.names[size_t(i)]);
+  for (int i = 0; i < kNameEntries; ++i)
+    vars.SetName(i, engine_.SettingsTextToGame(settings.names[size_t(i)]));
   digits_ = Picture();
   engine_.LoadPicture("sys_vwnum", digits_);
 
-  std::optional<ViewSection> parsed = ReadViewSection(interpreter.DataScript(), section);
+  std::optional<ViewSection> parsed =
+      ReadViewSection(interpreter.DataScript(), section, engine_.Codec());
   if (!parsed) return;
 
   vars.SetS(0, 2);
@@ -150,7 +153,7 @@ void CgViewer::BuildPages(const ViewSection& section) {
           break;
         }
         case kViewSceneReplay:
-          if (std::optional<ReplaySlot> replay = ParseReplaySlot(line)) {
+          if (std::optional<ReplaySlot> replay = ParseReplaySlot(line, engine_.Codec())) {
             slot.status = vars.TestFlag(FlagSet::E, replay->eventFlag) ? 3 : 1;
             slot.names = {replay->script};
             slot.title = replay->title;
@@ -173,6 +176,8 @@ void CgViewer::DrawPage(bool show) {
   Picture& hover = scene.Background();
   Picture& thumbs = scene.EffectWork();
   glow_.fill(0);
+  captionSlot_ = 0;
+  captionInk_ = {};
   const Page& current = pages_[size_t(page_)];
   LoadScreenPicture(current.gra[0], page);
   LoadScreenPicture(current.gra[1], hover);
@@ -264,9 +269,14 @@ void CgViewer::CopyToComposedAndShow(const Picture& source, const Rect& area) {
 
 void CgViewer::RestoreCaption() {
   Picture& composed = engine_.Scene().Composed();
-  const Rect& r = kCaptionStrip;
+  // The strip, and whatever of the last title lay outside it (a long
+  // title, or a face whose letters reach below the strip): restoring the
+  // strip alone would leave that ink behind under the next title.
+  const Rect r = Intersect(Union(kCaptionStrip, captionInk_), composed.Bounds());
   composed.CopyFrom(engine_.Scene().Background(), r.x, r.y, r.w, r.h, r.x, r.y);
   ShowOnScreen(composed, r);
+  captionSlot_ = 0;
+  captionInk_ = {};
 }
 
 void CgViewer::DrawCaption(int slot) {
@@ -278,6 +288,8 @@ void CgViewer::DrawCaption(int slot) {
   const int x = kCaptionCentre - PlainTextWidth(font, title) / 2;
   const Rect changed = DrawPlainText(composed, font, title, x, kCaptionStrip.y, kWhite);
   ShowOnScreen(composed, changed);
+  captionSlot_ = slot;
+  captionInk_ = changed;
 }
 
 void CgViewer::Hover(int x, int y) {
@@ -512,6 +524,8 @@ void CgViewer::WriteDump(JsonWriter& json) const {
   json.Int(hovered_);
   json.Key("viewing");
   json.Bool(viewing_);
+  json.Key("caption");
+  json.String(captionSlot_ != 0 ? engine_.TextToUtf8(CurrentSlot(captionSlot_).title) : "");
   json.EndObject();
 }
 

@@ -48,7 +48,8 @@ class CgViewer : public ModeInput {
   void Press(MouseButton button, int x, int y) override;
   void Hover(int x, int y) override;
 
-  // "viewer": null, or {type, page, hovered, viewing} while the mode runs.
+  // "viewer": null, or {type, page, hovered, viewing, caption} while the
+  // mode runs; caption is the scene title the caption strip shows (UTF-8).
   void WriteDump(JsonWriter& json) const;
 
  private:
@@ -103,6 +104,8 @@ class CgViewer : public ModeInput {
 
   std::array<int, kExit + 1> glow_{};
   int hovered_ = 0;
+  int captionSlot_ = 0;  // the scene whose title the caption strip shows
+  Rect captionInk_;      // where that title drew
   bool viewing_ = false;
   int viewedSlot_ = 0;    // the gallery slot whose pictures are shown
   int pictureIndex_ = 0;  // its next picture

@@ -90,7 +90,7 @@ void Recollection::LoadRecollectionList() {
   list_ = {};
   Interpreter& interpreter = engine_.Interpreter();
   if (!interpreter.LoadScript(kListScript, 2)) return;
-  list_ = ReadRecollectionList(interpreter.DataScript());
+  list_ = ReadRecollectionList(interpreter.DataScript(), engine_.Codec());
 }
 
 void Recollection::UnlockRecollection(std::string_view upperName) {
@@ -115,9 +115,7 @@ std::array<uint8_t, kRecordNameField>& Recollection::SlotNameField() {
 GlyphRasteriser& Recollection::Face() {
   if (!faceTried_) {
     faceTried_ = true;
-    std::string error;
-    if (std::optional<ResolvedFont> font = engine_.Fonts().Resolve(kGothic, &error))
-      face_ = FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, &error);
+    face_ = engine_.OpenFace(kGothic);
   }
   return face_ ? *face_ : engine_.Glyphs().Rasteriser();
 }
@@ -164,8 +162,9 @@ void Recollection::DrawSceneList() {
   layout_ = LayOutSceneList(list_, tab_,
                             [&vars](int n) { return vars.TestFlag(FlagSet::Recollection, n); });
   GlyphRasteriser& face = Face();
-  const PlainFont plain{&face, PointsForCellHeight(face, kListTextHeight, false), false};
-  const PlainFont bold{&face, PointsForCellHeight(face, kListTextHeight, true), true};
+  const TextCodec codec = engine_.Codec();
+  const PlainFont plain{&face, PointsForCellHeight(face, kListTextHeight, false), false, codec};
+  const PlainFont bold{&face, PointsForCellHeight(face, kListTextHeight, true), true, codec};
   Picture& composed = engine_.Scene().Composed();
   for (const SceneListItem& item : layout_.items) {
     std::string_view text = list_.Display(item.entry);
@@ -190,8 +189,12 @@ void Recollection::DrawSlotPanel() {
   if (RecordSlotName(field).empty()) SetRecordSlotName(field, DefaultRecordSlotName(slot_));
 
   GlyphRasteriser& face = Face();
-  const PlainFont font{&face, PointsForCellHeight(face, kPanelTextHeight, false), false};
-  DrawPlainText(panel_, font, RecordSlotName(field), kPanelNameX, kPanelNameY, kWhite);
+  const int points = PointsForCellHeight(face, kPanelTextHeight, false);
+  // The slot's name is the player's, kept in CP932 whatever the game's text
+  // is; the scenes are the list's.
+  DrawPlainText(panel_, {&face, points, false, TextCodec::Cp932}, RecordSlotName(field),
+                kPanelNameX, kPanelNameY, kWhite);
+  const PlainFont font{&face, points, false, engine_.Codec()};
   const RecordSlot& slot = Slot();
   const int length = RecordSlotLength(slot);
   for (int i = 0; i < length; ++i) {
@@ -227,7 +230,7 @@ void Recollection::HighlightOnPaintBox(const Rect& area) {
 void Recollection::TextOnPaintBox(std::string_view text, int x, int y, int cellHeight,
                                   Colour colour) {
   GlyphRasteriser& face = Face();
-  const PlainFont font{&face, PointsForCellHeight(face, cellHeight, false), false};
+  const PlainFont font{&face, PointsForCellHeight(face, cellHeight, false), false, engine_.Codec()};
   const Rect drawn = DrawPlainText(engine_.Platform().PaintBox(), font, text, x, y, colour);
   engine_.Platform().Invalidate(drawn);
 }
@@ -539,6 +542,15 @@ void Recollection::WriteDump(JsonWriter& json) const {
   int last = kSceneCells - 1;
   while (last >= 0 && layout_.cells[size_t(last)] == 0) --last;
   for (int k = 0; k <= last; ++k) json.Int(layout_.cells[size_t(k)]);
+  json.EndArray();
+  // The texts the scene list shows, in cell order (headers without "*").
+  json.Key("texts");
+  json.BeginArray();
+  for (const SceneListItem& item : layout_.items) {
+    std::string_view text = list_.Display(item.entry);
+    if (item.header) text.remove_prefix(1);
+    json.String(engine_.TextToUtf8(text));
+  }
   json.EndArray();
   json.EndObject();
 }

@@ -17,15 +17,22 @@ bool StartsWith(std::string_view s, char c) { return !s.empty() && s[0] == c; }
 
 }  // namespace
 
-RecollectionList ReadRecollectionList(ByteSpan script) {
+RecollectionList ReadRecollectionList(ByteSpan script, TextCodec codec) {
   RecollectionList list;
   const char* text = reinterpret_cast<const char*>(script.data());
   size_t start = 0;
   for (size_t i = 0; i <= script.size(); ++i) {
     if (i < script.size() && script[i] != 0) continue;
-    const std::string line = Cp932UpperCase(
-        std::string_view(text + start, std::min(i - start, kMaxRecollectionLineBytes)));
+    const std::string_view raw(text + start, std::min(i - start, kMaxRecollectionLineBytes));
     start = i + 1;
+    std::string line = GameUpperCase(codec, raw);
+    if (codec == TextCodec::Utf8 && !line.empty() && line[0] != ':') {
+      // A translation's display texts and headers are shown as the
+      // translator wrote them (upper-casing would turn English into
+      // capitals); section labels and scene labels are still upper-cased.
+      const size_t comma = line[0] == '*' ? line.size() : std::min(line.find(','), line.size());
+      line.replace(0, comma, raw.substr(0, comma));
+    }
     if (line == kEndLine) break;
     if (line.empty()) continue;
     // The last place is kept for ":END".
@@ -35,8 +42,8 @@ RecollectionList ReadRecollectionList(ByteSpan script) {
       list.labels.emplace_back();
       continue;
     }
-    // CP932 second bytes are never a comma, so the first comma byte is the
-    // separator.
+    // CP932 second bytes (and UTF-8 continuation bytes) are never a comma,
+    // so the first comma byte is the separator.
     const size_t comma = line.find(',');
     if (comma == std::string::npos) {
       list.display.push_back(line);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/text_encoding.h"
 
 namespace vellum {
 
@@ -39,7 +40,7 @@ using RecordSlot = std::array<int32_t, kRecordSlotPlaces>;
 // The two parallel lists: what the screen shows, and the scene label (empty
 // for section labels and headers). An entry's index is its number.
 struct RecollectionList {
-  std::vector<std::string> display;  // CP932, upper-cased
+  std::vector<std::string> display;  // CP932, upper-cased (a translation's: UTF-8, as written)
   std::vector<std::string> labels;
 
   int Size() const { return int(display.size()); }
@@ -57,8 +58,10 @@ struct RecollectionList {
 };
 
 // Reads the list up to a line ":END" (upper-cased first; empty lines
-// skipped), then appends ":END" to both lists.
-RecollectionList ReadRecollectionList(ByteSpan script);
+// skipped), then appends ":END" to both lists. A translation's list (UTF-8)
+// keeps its display texts and headers as written; its section labels and
+// scene labels are upper-cased.
+RecollectionList ReadRecollectionList(ByteSpan script, TextCodec codec = TextCodec::Cp932);
 
 // The section label of each tab (":MIWA" … ":GISHIKI" followed by "1").
 std::string_view RecollectionTabLabel(int tab);

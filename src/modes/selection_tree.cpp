@@ -205,13 +205,13 @@ void SelectionTree::WriteDump(JsonWriter& json) const {
   auto names = [&](const char* key, const std::vector<int>& list) {
     json.Key(key);
     json.BeginArray();
-    for (int i : list) json.String(Cp932ToUtf8Lossy(Current()[size_t(i)].name));
+    for (int i : list) json.String(engine_.TextToUtf8(Current()[size_t(i)].name));
     json.EndArray();
   };
   names("rows", rows_);
   names("children", children_);
   json.Key("hovered");
-  json.String(Cp932ToUtf8Lossy(selected_));
+  json.String(engine_.TextToUtf8(selected_));
   json.EndObject();
 }
 

@@ -112,9 +112,7 @@ GlyphRasteriser& StaffRoll::Face(std::string_view cp932Name) {
   if (!face_ || faceName_ != cp932Name) {
     face_.reset();
     faceName_ = std::string(cp932Name);
-    std::string error;
-    if (std::optional<ResolvedFont> font = engine_.Fonts().Resolve(cp932Name, &error))
-      face_ = FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, &error);
+    face_ = engine_.OpenFace(cp932Name);
   }
   return face_ ? *face_ : engine_.Glyphs().Rasteriser();
 }
@@ -225,6 +223,7 @@ void StaffRoll::RunScrollingRoll(std::string_view text) {
   engine_.SystemMenu().UpdateMenuBar();
   sroll_.reset();
   kind_.clear();
+  text_.clear();
   ended_ = false;
 }
 
@@ -245,8 +244,14 @@ void StaffRoll::SrollWait(int tenths) {
 
 void StaffRoll::RenderSrollText() {
   Sroll& s = *sroll_;
-  s.text.Resize(kSrollTextWidth, int(s.block.size()) * kSrollTextLineHeight);
-  const PlainFont font{&Face(kProportionalMincho), kSrollTextPoints, true};
+  const PlainFont font{&Face(kProportionalMincho), kSrollTextPoints, true, engine_.Codec()};
+  // The block is as tall as its lines; a face whose letters reach further
+  // below the last line than the line's height (a translation's, with its
+  // descenders) gets the room they need rather than losing them.
+  const int overhang = std::max(0, PlainLineHeight(font) - kSrollTextLineHeight);
+  s.text.Resize(kSrollTextWidth,
+                int(s.block.size()) * kSrollTextLineHeight + (s.block.empty() ? 0 : overhang));
+  text_ = s.block;
   for (size_t i = 0; i < s.block.size(); ++i) {
     const int x = (kSrollTextWidth - PlainTextWidth(font, s.block[i])) / 2;
     DrawPlainText(s.text, font, s.block[i], x, kSrollTextLineHeight * int(i), kWhite);
@@ -310,6 +315,7 @@ void StaffRoll::RunRoll(std::string_view text) {
   roll_.reset();
   run.EngineMode = 0;
   kind_.clear();
+  text_.clear();
   ended_ = false;
 }
 
@@ -378,8 +384,10 @@ void StaffRoll::RenderRollWindow() {
   const Rect& w = r.window;
   r.rendered.CopyFrom(engine_.Scene().ScenePicture(), w.x, w.y, w.w, w.h, 0, 0);
   GlyphRasteriser& face = Face(kMincho);
-  const PlainFont font{&face, PointsForCellHeight(face, kRollLineHeight, false), false};
+  const PlainFont font{&face, PointsForCellHeight(face, kRollLineHeight, false), false,
+                       engine_.Codec()};
   const int lines = int(r.block.size());
+  text_ = r.block;
   const int top = r.verticalCentre ? (w.h - lines * kRollLineHeight) / 2 : 0;
   for (int i = 0; i < lines; ++i) {
     const std::string& text = r.block[size_t(i)];
@@ -487,7 +495,8 @@ void StaffRoll::RunEndRoll() {
   credits.lit.assign(size_t(credits.height) * kEndRollCreditsWidth, 0);
   {
     GlyphRasteriser& face = Face(kMincho);
-    const PlainFont font{&face, PointsForCellHeight(face, kEndRollFontHeight, false), false};
+    const PlainFont font{&face, PointsForCellHeight(face, kEndRollFontHeight, false), false,
+                         engine_.Codec()};
     Picture line(kEndRollCreditsWidth, kEndRollLineHeight);
     for (int i = 0; i < count; ++i) {
       line.Fill(kBlack);
@@ -527,6 +536,7 @@ void StaffRoll::RunEndRoll() {
 
   ended_ = false;
   kind_ = "endroll";
+  text_ = script->credits;
   line_ = frames_ = offset_ = 0;
   frameMs_ = 0;
   // The credits hold the game as the other blocking effects do: clicks,
@@ -581,6 +591,7 @@ void StaffRoll::RunEndRoll() {
     if (Ended()) break;
   }
   kind_.clear();
+  text_.clear();
   ended_ = false;
   run.Busy = wasBusy;
 }
@@ -604,6 +615,18 @@ void StaffRoll::WriteDump(JsonWriter& json) const {
     json.Key("offset");
     json.Int(offset_);
   }
+  // The text on the screen: the block the staff roll or the slide show
+  // drew last, or the credits in the column's view.
+  json.Key("text");
+  json.BeginArray();
+  for (size_t i = 0; i < text_.size(); ++i) {
+    const int top = kEndRollTopGap + kEndRollLineHeight * int(i);
+    if (kind_ == "endroll" &&
+        (top >= offset_ + kSrollHeight || top + kEndRollLineHeight <= offset_))
+      continue;
+    json.String(engine_.TextToUtf8(text_[i]));
+  }
+  json.EndArray();
   json.EndObject();
 }
 

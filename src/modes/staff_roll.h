@@ -47,7 +47,8 @@ class StaffRoll : public ModeInput {
   void QuestionOpened();
   void QuestionClosed(bool quitting);
 
-  // "roll": null, or {kind, line, frame, frame_ms}.
+  // "roll": null, or {kind, line, frame, frame_ms, text}; text is the text
+  // on the screen (UTF-8 lines).
   void WriteDump(JsonWriter& json) const;
 
  private:
@@ -85,6 +86,7 @@ class StaffRoll : public ModeInput {
   std::string faceName_;
   // What the dump shows of the roll that runs.
   std::string kind_;
+  std::vector<std::string> text_;  // the lines drawn last, or the credits
   int line_ = 0;
   int frames_ = 0;
   uint64_t frameMs_ = 0;

@@ -19,7 +19,9 @@ std::string_view TrimEnd(std::string_view s) {
 std::vector<Tree> ParseTreeScript(ByteSpan script) {
   std::vector<Tree> trees;
   Tree current;
-  for (std::string_view line : RollScriptLines(script)) {
+  const std::vector<std::string_view> lines = RollScriptLines(script);
+  for (size_t number = 1; number <= lines.size(); ++number) {
+    std::string_view line = lines[number - 1];
     int depth = 0;
     while (depth < kMaxTreeDepth && size_t(depth) < line.size() && line[size_t(depth)] == ' ')
       ++depth;
@@ -45,6 +47,7 @@ std::vector<Tree> ParseTreeScript(ByteSpan script) {
     e.depth = depth;
     e.name = std::string(line.substr(0, comma));
     e.flag = *flag;
+    e.line = int(number);
     if (second != std::string_view::npos) e.target = std::string(TrimEnd(rest.substr(second + 1)));
     current.push_back(std::move(e));
   }

@@ -24,6 +24,7 @@ struct TreeEntry {
   std::string name;    // CP932, as written
   int flag = 0;        // the T flag that shows it
   std::string target;  // "script[:label]"; empty for a branch
+  int line = 0;        // the script line it was read from, from 1
 };
 
 using Tree = std::vector<TreeEntry>;

@@ -123,7 +123,8 @@ void ReadHeaderLine(std::string_view key, std::string_view value, ViewSection& s
   }
 }
 
-void ReadSetLine(std::string_view key, std::string_view value, int type, ViewSet& set) {
+void ReadSetLine(std::string_view key, std::string_view value, std::string_view writtenValue,
+                 int lineNumber, int type, ViewSet& set) {
   if (key == "GRA") {
     // The music player keeps the header's pictures on every page.
     if (type == kViewMusicPlayer) return;
@@ -144,17 +145,20 @@ void ReadSetLine(std::string_view key, std::string_view value, int type, ViewSet
     if (line.fields.size() == size_t(kViewMaxSlotNames)) break;
     line.fields.emplace_back(field);
   }
-  line.value = std::string(value);
+  line.value = std::string(writtenValue);
+  line.line = lineNumber;
   set.slots.push_back(std::move(line));
 }
 
 }  // namespace
 
-std::optional<ViewSection> ReadViewSection(ByteSpan script, std::string_view name) {
+std::optional<ViewSection> ReadViewSection(ByteSpan script, std::string_view name,
+                                           TextCodec codec) {
+  const std::vector<std::string_view> written = RollScriptLines(script);
   std::vector<std::string> lines;
-  for (std::string_view raw : RollScriptLines(script)) lines.push_back(Cp932UpperCase(raw));
+  for (std::string_view raw : written) lines.push_back(GameUpperCase(codec, raw));
 
-  const std::string start = ":" + Cp932UpperCase(Trim(name));
+  const std::string start = ":" + GameUpperCase(codec, Trim(name));
   size_t i = 0;
   while (i < lines.size() && Trim(lines[i]) != start) ++i;
   if (i == lines.size()) return std::nullopt;
@@ -182,7 +186,12 @@ std::optional<ViewSection> ReadViewSection(ByteSpan script, std::string_view nam
         break;
       }
       if (line.empty() || line.starts_with("{")) continue;
-      if (SplitKey(line, key, value)) ReadSetLine(key, value, s.type, set);
+      // A translation's titles are shown as written; the original's, as
+      // everything else in the script, in upper case.
+      std::string_view writtenKey, writtenValue;
+      if (SplitKey(line, key, value) &&
+          SplitKey(codec == TextCodec::Utf8 ? Trim(written[i]) : line, writtenKey, writtenValue))
+        ReadSetLine(key, value, writtenValue, int(i) + 1, s.type, set);
     }
     s.sets.push_back(std::move(set));
   }
@@ -202,7 +211,7 @@ std::vector<std::string> CgPictureList(const ViewSection& section) {
   return names;
 }
 
-std::optional<ReplaySlot> ParseReplaySlot(const ViewSlotLine& line) {
+std::optional<ReplaySlot> ParseReplaySlot(const ViewSlotLine& line, TextCodec codec) {
   std::string_view value = line.value;
   const size_t first = value.find(',');
   if (first == std::string_view::npos) return std::nullopt;
@@ -212,7 +221,7 @@ std::optional<ReplaySlot> ParseReplaySlot(const ViewSlotLine& line) {
   const size_t second = value.find(',');
   ReplaySlot slot;
   slot.eventFlag = *flag;
-  slot.script = std::string(Trim(value.substr(0, second)));
+  slot.script = GameUpperCase(codec, Trim(value.substr(0, second)));
   if (second != std::string_view::npos) slot.title = std::string(Trim(value.substr(second + 1)));
   if (slot.script.empty() || slot.script.size() > Interpreter::kMaxScriptNameBytes)
     return std::nullopt;

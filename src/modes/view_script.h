@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/text_encoding.h"
 #include "graphics/picture.h"
 
 namespace vellum {
@@ -47,8 +48,11 @@ struct ViewSlotLine {
   int slot = 0;  // 0..kViewSlots; slot 0 is listed but never shown
   std::vector<std::string> fields;
   // The value from the first comma on is kept whole for the scene
-  // replay's title, which may itself hold commas.
+  // replay's title, which may itself hold commas. A translation's (UTF-8)
+  // is kept as written, so that its titles show as the translator wrote
+  // them.
   std::string value;
+  int line = 0;  // the script line it was read from, from 1
 };
 
 struct ViewSet {
@@ -74,7 +78,8 @@ struct ViewSection {
 
 // The section ":" + `name` (compared in upper case) of a "view" script;
 // nullopt when there is none.
-std::optional<ViewSection> ReadViewSection(ByteSpan script, std::string_view name);
+std::optional<ViewSection> ReadViewSection(ByteSpan script, std::string_view name,
+                                           TextCodec codec = TextCodec::Cp932);
 
 // The gallery's picture list: every field of every slot line of every set,
 // in order, at most kMaxCgPictures names.
@@ -88,6 +93,9 @@ struct ReplaySlot {
 };
 // Refused (nullopt) when the flag is not a number in 0..1023 or the
 // script name is empty or longer than a script name field holds.
-std::optional<ReplaySlot> ParseReplaySlot(const ViewSlotLine& line);
+// The script name is upper-cased; the title is the value's (see
+// ViewSlotLine::value).
+std::optional<ReplaySlot> ParseReplaySlot(const ViewSlotLine& line,
+                                          TextCodec codec = TextCodec::Cp932);
 
 }  // namespace vellum

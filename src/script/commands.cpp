@@ -534,9 +534,13 @@ void CommandSet::SetName() {
 
 void CommandSet::Subtitle(std::string_view arg) {
   RunState& run = engine_.Run();
-  const size_t comma = arg.substr(0, kSubtitleSplit).find(',');
-  const std::string_view first =
-      comma == std::string_view::npos ? arg.substr(0, kSubtitleSplit) : arg.substr(0, comma);
+  // A translation's window ends on a character boundary, so that a line
+  // without a comma is never cut inside a UTF-8 character.
+  const std::string_view window = engine_.Translated()
+                                      ? TextPrefix(TextCodec::Utf8, arg, kSubtitleSplit)
+                                      : arg.substr(0, kSubtitleSplit);
+  const size_t comma = window.find(',');
+  const std::string_view first = comma == std::string_view::npos ? window : arg.substr(0, comma);
   const std::string_view second =
       comma == std::string_view::npos ? std::string_view() : arg.substr(comma + 1);
   engine_.SystemMenu().CancelSkipAndAuto(false);

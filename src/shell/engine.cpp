@@ -200,9 +200,11 @@ void Engine::ApplyStartValues() {
   // $0..$9 cleared, then the seven configured names.
   for (int i = 0; i < 10; ++i) vars_.SetName(i, "");
   // The settings keep names in CP932; a translated game's text is UTF-8.
-  for (int i = 0; i < 7; ++i)
-    vars_.SetName(i, Translated() ? Cp932ToUtf8Lossy(settings_.names[size_t(i)])
-                                  : settings_.names[size_t(i)]);
+  for (int i = 0; i < 7; ++i) vars_.SetName(i, SettingsTextToGame(settings_.names[size_t(i)]));
+}
+
+std::string Engine::SettingsTextToGame(std::string_view cp932) const {
+  return Translated() ? Cp932ToUtf8Lossy(cp932) : std::string(cp932);
 }
 
 bool Engine::LoadPicture(std::string_view name, Picture& out) {
@@ -248,20 +250,29 @@ void Engine::ApplyTranslationFace() {
   // A translation's text is set in a face for its language (the setting
   // TranslationFont names one), the Japanese face standing in for what it
   // lacks.
-  const std::string family = Cp932ToUtf8Lossy(store_.ReadStr("TranslationFont", ""));
-  std::string error;
-  if (auto latin = Fonts().ResolveForLanguage(family, language_)) {
-    if (latin->fellBack && options_.verbose)
-      std::fprintf(stderr, "vellum: font '%s' not found; using '%s'\n", family.c_str(),
-                   latin->family.c_str());
-    auto primary = FreeTypeRasteriser::Open(latin->regular, latin->bold ? &*latin->bold : nullptr,
-                                            &error);
-    if (primary)
-      glyphs_->SetRasteriser(
-          std::make_unique<FallbackRasteriser>(std::move(primary), glyphs_->ReleaseRasteriser()));
-  }
-  if (!error.empty()) std::fprintf(stderr, "vellum: %s\n", error.c_str());
+  if (std::unique_ptr<GlyphRasteriser> latin = OpenTranslationFace())
+    glyphs_->SetRasteriser(
+        std::make_unique<FallbackRasteriser>(std::move(latin), glyphs_->ReleaseRasteriser()));
   glyphs_->PrepareGlyphSet(GlyphSettingsOf(settings_));
+}
+
+std::unique_ptr<GlyphRasteriser> Engine::OpenTranslationFace() {
+  const std::string family = Cp932ToUtf8Lossy(store_.ReadStr("TranslationFont", ""));
+  std::string notice, error;
+  std::unique_ptr<GlyphRasteriser> face = OpenLanguageFace(Fonts(), family, language_, &notice, &error);
+  if (!notice.empty() && options_.verbose) std::fprintf(stderr, "vellum: %s\n", notice.c_str());
+  if (!error.empty()) std::fprintf(stderr, "vellum: %s\n", error.c_str());
+  return face;
+}
+
+std::unique_ptr<GlyphRasteriser> Engine::OpenFace(std::string_view cp932Name) {
+  std::string error;
+  std::unique_ptr<GlyphRasteriser> named = OpenNamedFace(Fonts(), cp932Name, &error);
+  if (!Translated()) return named;
+  std::unique_ptr<GlyphRasteriser> latin = OpenTranslationFace();
+  if (!latin) return named;
+  if (!named) return latin;
+  return std::make_unique<FallbackRasteriser>(std::move(latin), std::move(named));
 }
 
 bool Engine::OpenArchives() {

@@ -30,6 +30,7 @@ class BacklogView;
 class CgViewer;
 class Choices;
 class FontLocator;
+class GlyphRasteriser;
 class GlyphRenderer;
 class Input;
 class Interpreter;
@@ -143,6 +144,9 @@ class Engine : public PlatformHandler {
   // Game text as UTF-8 for the edges (dumps, the window's layer, the text
   // socket).
   std::string TextToUtf8(std::string_view text) const;
+  // Text the settings keep (CP932: the configured names) in the game's
+  // encoding.
+  std::string SettingsTextToGame(std::string_view cp932) const;
   vellum::Archives& Archives() { return archives_; }
   SettingsStore& Store() { return store_; }
   vellum::Settings& Settings() { return settings_; }
@@ -165,6 +169,12 @@ class Engine : public PlatformHandler {
   // the font) and the installed fonts by face name.
   GlyphRenderer& Glyphs() { return *glyphs_; }
   FontLocator& Fonts();
+  // A face the game names for text it draws apart from the message window
+  // (the recollection list's Gothic, the rolls' and title cards' Mincho),
+  // opened; in a translated game the translation's face stands in front of
+  // it, as it does for the message window's text. Nullptr when neither
+  // opens (the caller then draws with the text face).
+  std::unique_ptr<GlyphRasteriser> OpenFace(std::string_view cp932Name);
   vellum::Sound& Sound() { return *sound_; }
   vellum::Input& Input() { return *input_; }
   vellum::SystemMenu& SystemMenu() { return *systemMenu_; }
@@ -231,6 +241,9 @@ class Engine : public PlatformHandler {
 
  private:
   void StartupRoutine();
+  // The translation's face (the setting TranslationFont, else fontconfig's
+  // choice for English); nullptr when none opens.
+  std::unique_ptr<GlyphRasteriser> OpenTranslationFace();
   // Notes a close request that cannot be asked now; a running effect ends
   // early on it, as after a click.
   void PutOffClose();

@@ -80,4 +80,19 @@ class FontLocator {
   std::unique_ptr<Impl> impl_;
 };
 
+// The face a name from the game stands for (see Resolve), opened; nullptr
+// with `error` set when none opens.
+std::unique_ptr<GlyphRasteriser> OpenNamedFace(const FontLocator& fonts, std::string_view cp932Name,
+                                               std::string* error);
+
+// A translation's face for its language ("en"): `family` when it is
+// installed, else the one ranked first for the language (see
+// ResolveForLanguage), opened. When the family asked for was not found,
+// `notice` says which one stands in. Nullptr when no face covers the
+// language or it does not open.
+std::unique_ptr<GlyphRasteriser> OpenLanguageFace(const FontLocator& fonts,
+                                                  const std::string& family,
+                                                  const std::string& language, std::string* notice,
+                                                  std::string* error);
+
 }  // namespace vellum

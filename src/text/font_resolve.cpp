@@ -1,6 +1,7 @@
 // Which face a name from the settings stands for, and what it falls back
 // to: the same rules whichever way the installed faces are found.
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "common/text_encoding.h"
@@ -91,6 +92,24 @@ std::optional<ResolvedFont> FontLocator::ResolveForLanguage(const std::string& f
   font.bold = Find(font.family, true);
   if (font.bold && SameFile(*font.bold, font.regular)) font.bold.reset();
   return font;
+}
+
+std::unique_ptr<GlyphRasteriser> OpenNamedFace(const FontLocator& fonts, std::string_view cp932Name,
+                                               std::string* error) {
+  std::optional<ResolvedFont> font = fonts.Resolve(cp932Name, error);
+  if (!font) return nullptr;
+  return FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
+}
+
+std::unique_ptr<GlyphRasteriser> OpenLanguageFace(const FontLocator& fonts,
+                                                  const std::string& family,
+                                                  const std::string& language, std::string* notice,
+                                                  std::string* error) {
+  std::optional<ResolvedFont> font = fonts.ResolveForLanguage(family, language);
+  if (!font) return nullptr;
+  if (font->fellBack && notice)
+    *notice = "font '" + family + "' not found; using '" + font->family + "'";
+  return FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
 }
 
 }  // namespace vellum

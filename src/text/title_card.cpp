@@ -26,6 +26,10 @@ constexpr int kSecondY = 260;
 // whole picture.
 constexpr int kFirstWidth = 640;
 constexpr int kSecondWidth = 800;
+// The three sizes a line is drawn at.
+constexpr int kLargestPoints = 72;
+constexpr int kMiddlePoints = 48;
+constexpr int kSmallestPoints = 32;
 constexpr Colour kBlack = 0x000000;
 constexpr Colour kWhite = 0xFFFFFF;
 
@@ -42,8 +46,15 @@ void FadeLineIn(Engine& engine, GlyphRasteriser& face, std::string_view text, in
                 int y) {
   Platform& platform = engine.Platform();
   Picture& box = platform.PaintBox();
-  const PlainFont font{&face, TitleCardPoints(text), true, engine.Codec()};
-  const int width = PlainTextWidth(font, text);
+  PlainFont font{&face, TitleCardPoints(text), true, engine.Codec()};
+  int width = PlainTextWidth(font, text);
+  // The sizes go by bytes, which measure Japanese text; a translation's
+  // letters take more room per byte, so a line too wide for its area
+  // steps down through the card's sizes until it fits (or is at the least).
+  while (engine.Translated() && width > areaWidth && font.points > kSmallestPoints) {
+    font.points = font.points > kMiddlePoints ? kMiddlePoints : kSmallestPoints;
+    width = PlainTextWidth(font, text);
+  }
   const int x = (areaWidth - width) / 2;
   const Rect cell = Intersect({x, y, width, PlainLineHeight(font)}, box.Bounds());
   auto draw = [&](Colour colour) {
@@ -65,18 +76,16 @@ void FadeLineIn(Engine& engine, GlyphRasteriser& face, std::string_view text, in
 
 int TitleCardPoints(std::string_view text) {
   const int length = TextLength(text);
-  if (length <= 15) return 72;
-  if (length > 23) return 32;
-  return 48;
+  if (length <= 15) return kLargestPoints;
+  if (length > 23) return kSmallestPoints;
+  return kMiddlePoints;
 }
 
 void ShowTitleCard(Engine& engine, std::string_view first, std::string_view second) {
-  // The card has its own face, bold Mincho, whatever the text font is;
-  // without it the text font stands in.
-  std::unique_ptr<GlyphRasteriser> mincho;
-  std::string error;
-  if (std::optional<ResolvedFont> font = engine.Fonts().Resolve(kDefaultFaceName, &error))
-    mincho = FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, &error);
+  // The card has its own face, bold Mincho, whatever the text font is
+  // (a translation's face in front of it); without it the text font
+  // stands in.
+  std::unique_ptr<GlyphRasteriser> mincho = engine.OpenFace(kDefaultFaceName);
   GlyphRasteriser& face = mincho ? *mincho : engine.Glyphs().Rasteriser();
 
   Platform& platform = engine.Platform();

@@ -15,7 +15,9 @@ int TitleCardPoints(std::string_view text);
 
 // Waits 300 ms, fades `first` in at y = 120 centred on the left 640 pixels,
 // then `second` at y = 260 centred on the whole width, then holds them for
-// 1.5 s. Both texts are CP932. The caller holds the engine busy.
+// 1.5 s. Both texts are in the game's encoding; in a translated game a line
+// wider than its area is drawn at the next smaller size. The caller holds
+// the engine busy.
 void ShowTitleCard(Engine& engine, std::string_view first, std::string_view second);
 
 }  // namespace vellum

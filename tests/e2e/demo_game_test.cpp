@@ -20,14 +20,17 @@
 #include "graphics/effect_script.h"
 #include "graphics/movie_entry.h"
 #include "graphics/picture_loader.h"
-#include "modes/view_script.h"
 #include "modes/map_script.h"
+#include "modes/recollection_list.h"
 #include "modes/tree_script.h"
+#include "modes/view_script.h"
 #include "platform/bmp_file.h"
 #include "script/command_table.h"
 #include "sound/ogg_vorbis.h"
 #include "sound/riff_wave.h"
 #include "sound/wady_decoder.h"
+#include "text/font_locator.h"
+#include "text/plain_text.h"
 
 namespace e2e {
 namespace {
@@ -625,6 +628,127 @@ TEST(DemoGame, TheRecollectionScreenReplaysAnUnlockedScene) {
   const Json back = Dump(game, "back");
   EXPECT_EQ(back["EngineMode"].Int(), 8);
   EXPECT_EQ(back["ReplayFlag"].Int(), 0);
+}
+
+// The English demo's other screens: the recollection list, a scene
+// replay's title, the staff roll and the credit column show the
+// translation (the dump), drawn in the language's face (the pixels: the
+// translation's ink where the list, the roll and the column draw white).
+TEST(DemoGame, TheEnglishDemoShowsItsModesInEnglish) {
+  SKIP_WITHOUT_DEMO();
+  Game game;
+  fs::copy(kDemoDir, game.Dir(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // A patch of the game's own opens the modes one after the other; the
+  // translation is built over it, as over any game's patch.
+  PackScripts(
+      game.Dir(),
+      {{"main", "!E003=1\n!E004=1\n*kaisou\n*viewer SCENE\n*sroll staffroll\n*special 5\n"}},
+      "vg_data2.vlm");
+  const RunResult built = RunVlmtool({"translate", "build", game.Dir().string(),
+                                      std::string(VELLUM_SOURCE_DIR) + "/demo/translations/en",
+                                      (game.Dir() / "vg_data2.vlm").string()});
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  std::string save0(10880, '\0');  // every recollection mark set
+  for (size_t i = 384; i < 400; ++i) save0[i] = '\xFF';
+  WriteText(game.File("save0.dat"), save0);
+  RunResult r = game.Play(
+      DumpLine(game, 1000, "list") + ShotLine(game, 1000, "list") + At(1100, "click 700 17") +
+      At(1500, "move 264 264") + DumpLine(game, 1600, "viewer") + At(1700, "click 710 545") +
+      DumpLine(game, 4000, "roll") + ShotLine(game, 4000, "roll") + At(4100, "click 400 300") +
+      DumpLine(game, 13000, "credits") + ShotLine(game, 13000, "credits") + At(13100, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  using vellum::PlainFont;
+  constexpr auto kUtf8 = vellum::TextCodec::Utf8;
+  constexpr vellum::Colour kWhite = 0xFFFFFF;
+  vellum::Picture ink(800, 600);
+
+  // The first tab: a heading in bold and two scenes, white over a shadow.
+  const Json list = Dump(game, "list");
+  ASSERT_EQ(list["EngineMode"].Int(), 8) << r.err;
+  const std::vector<std::string> texts = {"To Hoshimi Hall", "The Town at Dusk",
+                                          "The Night the Stars Fall"};
+  ASSERT_EQ(list["recollection"]["texts"].array.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(list["recollection"]["texts"][i].string, texts[i]);
+  auto gothic = TranslationFace("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E");
+  ASSERT_TRUE(gothic);
+  const PlainFont plain{gothic.get(), vellum::PointsForCellHeight(*gothic, 10, false), false,
+                        kUtf8};
+  const PlainFont bold{gothic.get(), vellum::PointsForCellHeight(*gothic, 10, true), true, kUtf8};
+  ink.Fill(0);
+  vellum::DrawPlainText(ink, bold, texts[0], vellum::SceneCellX(0), vellum::SceneCellY(0), kWhite);
+  vellum::DrawPlainText(ink, plain, texts[1], vellum::SceneCellX(3), vellum::SceneCellY(3), kWhite);
+  vellum::DrawPlainText(ink, plain, texts[2], vellum::SceneCellX(4), vellum::SceneCellY(4), kWhite);
+  EXPECT_EQ(InkMismatches(ReadScreenshot(game.File("list.png")), ink, {25, 140, 450, 36}, kWhite),
+            0);
+
+  // The scene's title as written, not in capitals.
+  EXPECT_EQ(Dump(game, "viewer")["viewer"]["caption"].string, "A Riverside Memory");
+
+  // The staff roll's first block, fully faded in: on the odd rows, which
+  // the roll leaves black under its text, exactly the text's pixels light.
+  const Json roll = Dump(game, "roll");
+  ASSERT_FALSE(roll["roll"].type == Json::Type::Null) << r.err;
+  ASSERT_EQ(roll["roll"]["text"].array.size(), 1u);
+  const std::string title = "Starfall Planetarium";
+  EXPECT_EQ(roll["roll"]["text"][0].string, title);
+  auto pmincho = TranslationFace("\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9");
+  ASSERT_TRUE(pmincho);
+  const PlainFont rollFont{pmincho.get(), 26, true, kUtf8};
+  const int blockHeight = 36 + std::max(0, vellum::PlainLineHeight(rollFont) - 36);
+  const int rollY = (600 - blockHeight) / 2;
+  ink.Fill(0);
+  vellum::DrawPlainText(ink, rollFont, title,
+                        150 + (500 - vellum::PlainTextWidth(rollFont, title)) / 2, rollY, kWhite);
+  const vellum::Picture rollShot = ReadScreenshot(game.File("roll.png"));
+  int mismatches = 0, lit = 0;
+  for (int y = rollY | 1; y < rollY + blockHeight; y += 2) {
+    mismatches += InkMismatches(rollShot, ink, {150, y, 500, 1}, 0xFEFEFE);
+    lit += InkMismatches(rollShot, vellum::Picture(800, 600), {150, y, 500, 1}, 0xFEFEFE);
+  }
+  EXPECT_GT(lit, 100);
+  EXPECT_EQ(mismatches, 0);
+
+  // The credits in the column at full brightness (rows 128..351), each at
+  // its place for the scroll offset of the shot.
+  const Json credits = Dump(game, "credits");
+  ASSERT_EQ(credits["roll"]["kind"].string, "endroll") << r.err;
+  const int offset = int(credits["roll"]["offset"].Int());
+  const std::vector<std::string> column = {"　　　Afterword",
+                                           "",
+                                           "　　　Story",
+                                           "　　　　Starfall",
+                                           "　　　　Planetarium",
+                                           "",
+                                           "　　　Pictures",
+                                           "　　　　demo_assets",
+                                           "",
+                                           "　　　Music",
+                                           "　　　　demo_assets",
+                                           "",
+                                           "　　　Engine",
+                                           "　　　　Vellum",
+                                           "",
+                                           "　　　Thank you",
+                                           "　　　for playing"};
+  auto mincho = TranslationFace(vellum::kDefaultFaceName);
+  ASSERT_TRUE(mincho);
+  const PlainFont creditFont{mincho.get(), vellum::PointsForCellHeight(*mincho, 30, false), false,
+                             kUtf8};
+  const vellum::Picture creditShot = ReadScreenshot(game.File("credits.png"));
+  int checked = 0;
+  for (size_t i = 0; i < column.size(); ++i) {
+    const int top = 600 + 32 * int(i) - offset;
+    if (top < 128 || top + 32 > 352 || column[i].empty()) continue;
+    SCOPED_TRACE(column[i]);
+    ink.Fill(0);
+    vellum::DrawPlainText(ink, creditFont, column[i], 544 - 64, top, kWhite);
+    EXPECT_EQ(InkMismatches(creditShot, ink, {544, top, 256, 32}, kWhite), 0);
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
 }
 
 // The root mean square of a clip's samples.

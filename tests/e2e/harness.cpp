@@ -1,6 +1,7 @@
 #include "e2e/harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,12 +14,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
-
 #include "archive/archive_writer.h"
 #include "common/file_io.h"
 #include "graphics/picture_encoder.h"
 #include "graphics/png_io.h"
+#include "text/font_locator.h"
 
 extern char** environ;
 
@@ -350,6 +350,26 @@ vellum::Rect Extent(const vellum::Picture& p, vellum::Colour c) {
         y0 = std::min(y0, y), y1 = std::max(y1, y);
       }
   return x1 < 0 ? vellum::Rect{} : vellum::Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+std::unique_ptr<vellum::GlyphRasteriser> TranslationFace(std::string_view cp932Name) {
+  vellum::FontLocator fonts;
+  std::string notice, error;
+  std::unique_ptr<vellum::GlyphRasteriser> latin =
+      vellum::OpenLanguageFace(fonts, "", &notice, &error);
+  std::unique_ptr<vellum::GlyphRasteriser> named = vellum::OpenNamedFace(fonts, cp932Name, &error);
+  if (!latin || !named) return nullptr;
+  return std::make_unique<vellum::FallbackRasteriser>(std::move(latin), std::move(named));
+}
+
+int InkMismatches(const vellum::Picture& shot, const vellum::Picture& ink, const vellum::Rect& area,
+                  vellum::Colour colour) {
+  int mismatches = 0;
+  const vellum::Rect r = vellum::Intersect(area, shot.Bounds());
+  for (int y = r.y; y < r.Bottom(); ++y)
+    for (int x = r.x; x < r.Right(); ++x)
+      mismatches += (shot.PixelAt(x, y) == colour) != (ink.PixelAt(x, y) != 0);
+  return mismatches;
 }
 
 }  // namespace e2e

@@ -9,10 +9,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/bytes.h"
 #include "graphics/picture.h"
+#include "text/outline_font.h"
 
 namespace e2e {
 
@@ -125,6 +127,17 @@ int64_t V(const Json& dump, int index);
 inline constexpr vellum::Colour kTitleBar = 0xA65400;
 // The smallest rectangle holding every pixel of colour `c` (empty: none).
 vellum::Rect Extent(const vellum::Picture& p, vellum::Colour c);
+
+// The face a translated game draws a face of its own with (see
+// Engine::OpenFace): the language's face the system gives English, with
+// the face `cp932Name` behind it. Nullptr when either is missing.
+std::unique_ptr<vellum::GlyphRasteriser> TranslationFace(std::string_view cp932Name);
+
+// How many pixels of `area` disagree with `ink` (a picture of the same size
+// as `shot`, non-zero where text was drawn): a pixel of `colour` where no
+// ink is, or ink where the pixel is another colour.
+int InkMismatches(const vellum::Picture& shot, const vellum::Picture& ink, const vellum::Rect& area,
+                  vellum::Colour colour);
 
 // A picture of one colour.
 vellum::Picture SolidPicture(int width, int height, vellum::Colour colour);

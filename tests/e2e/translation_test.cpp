@@ -12,6 +12,7 @@
 #include "text/font_locator.h"
 #include "text/glyph_renderer.h"
 #include "text/page_grid.h"
+#include "text/plain_text.h"
 
 namespace e2e {
 namespace {
@@ -244,6 +245,86 @@ TEST(Translation, ThePatchsTableGivesThePlayersOwnWords) {
   EXPECT_NE(r.err.find("MESSAGES: line 5: the player shows no text \"おはよう\""),
             std::string::npos)
       << r.err;
+// A title card and a slide show of a translation: each line in the
+// language's face (the card's Mincho behind it), the card's first line a
+// size smaller than its bytes ask for, since at that size it would not fit
+// its 640 pixels.
+TEST(Translation, TitleCardsAndSlideShowsAreSetInTheLanguagesFace) {
+  Game game(
+      {{"main", "*subtitle 第一話,夕暮れの町\n*roll SLIDES\n"},
+       {"SLIDES", "*WIN 100,100,700,300\n*CENTER XY\n夜空の下で\n*PUT 0\n*RESET\n*WAIT 30\n"}});
+  const std::string first = "Chapter One", second = "The Town at Dusk",
+                    slide = "Under the night sky";
+  PackScripts(game.Dir(),
+              {{"main", ";encoding utf-8\n*subtitle " + first + "," + second + "\n*roll SLIDES\n"},
+               {"SLIDES", ";encoding utf-8\n*WIN 100,100,700,300\n*CENTER XY\n" + slide +
+                              "\n*PUT 0\n*RESET\n*WAIT 30\n"}},
+              "vg_data2.vlm");
+  // The card's lines are whole at 3.5 s; it holds until about 4.4 s, and
+  // the slide is up at once after it.
+  RunResult r = game.Play(ShotLine(game, 3500, "card") + ShotLine(game, 5500, "slide") +
+                          DumpLine(game, 5500, "slide") + At(5600, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  auto mincho = TranslationFace(vellum::kDefaultFaceName);
+  ASSERT_TRUE(mincho) << "no face for English or Japanese";
+  using vellum::PlainFont;
+  const vellum::Picture card = ReadScreenshot(game.File("card.png"));
+  vellum::Picture ink(800, 600);
+  const PlainFont largest{mincho.get(), 72, true, vellum::TextCodec::Utf8};
+  ASSERT_GT(vellum::PlainTextWidth(largest, first), 640) << "the case needs a line too wide";
+  struct Line {
+    std::string text;
+    int points, area, y;
+  };
+  for (const Line& line : {Line{first, 48, 640, 120}, Line{second, 48, 800, 260}}) {
+    SCOPED_TRACE(line.text);
+    const PlainFont font{mincho.get(), line.points, true, vellum::TextCodec::Utf8};
+    const int width = vellum::PlainTextWidth(font, line.text);
+    ASSERT_LE(width, line.area);
+    ink.Fill(0);
+    vellum::DrawPlainText(ink, font, line.text, (line.area - width) / 2, line.y, 0xFFFFFF);
+    EXPECT_EQ(InkMismatches(card, ink, {0, line.y, 800, vellum::PlainLineHeight(font)}, 0xFFFFFF),
+              0);
+  }
+
+  // The slide's line, white over its black shadow, centred in the window.
+  const Json dump = Dump(game, "slide");
+  ASSERT_EQ(dump["roll"]["text"].array.size(), 1u);
+  EXPECT_EQ(dump["roll"]["text"][0].string, slide);
+  const PlainFont font{mincho.get(), vellum::PointsForCellHeight(*mincho, 32, false), false,
+                       vellum::TextCodec::Utf8};
+  ink.Fill(0);
+  vellum::DrawPlainText(ink, font, slide, 100 + (600 - vellum::PlainTextWidth(font, slide)) / 2,
+                        100 + (200 - 32) / 2, 0xFFFFFF);
+  EXPECT_EQ(
+      InkMismatches(ReadScreenshot(game.File("slide.png")), ink, {100, 100, 600, 200}, 0xFFFFFF),
+      0);
+}
+
+// A scene replayed from the viewer of a translation: the scene's title as
+// the translator wrote it (not in capitals), and the names the viewer puts
+// into $0..$6 in the translation's UTF-8.
+TEST(Translation, TheViewersSceneReplayKeepsTitlesAndNamesInTheTranslation) {
+  const std::string view =
+      ":SCENE\nTYPE:1\nSET:1\nTHM_SIZE:160,120\n1:40,40\n"
+      "EXIT:700,540,790,580\n}\n{\n1:5,rp,";
+  Game game({{"main", "!E005=1\n*viewer SCENE\n"},
+             {"view", view + "思い出\n}\n"},
+             {"RP", "ねえ、＄１。\n\\\n"}});
+  PackScripts(game.Dir(),
+              {{"view", ";encoding utf-8\n" + view + "A Riverside Memory\n}\n"},
+               {"RP", ";encoding utf-8\nHey, ＄１.\n\\\n"}},
+              "vg_data2.vlm");
+  RunResult r =
+      game.Play(At(1000, "move 120 100") + DumpLine(game, 1100, "page") +
+                At(1200, "click 120 100") + DumpLine(game, 3000, "scene") + At(3100, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Dump(game, "page")["viewer"]["caption"].string, "A Riverside Memory");
+  const Json scene = Dump(game, "scene");
+  EXPECT_EQ(scene["ReplayFlag"].Int(), 1);
+  EXPECT_EQ(scene["ScriptName"].string, "RP");
+  EXPECT_EQ(scene["page"][1].string, "Hey, 航一.");
 }
 
 }  // namespace

@@ -289,6 +289,32 @@ TEST(Viewer, HoverLightsASlotAndItsGlowFadesBackOnceThePointerLeaves) {
   EXPECT_EQ(Dump(game, "plate")["viewer"]["hovered"].Int(), 0);  // a locked slot
 }
 
+// A scene title wider than the caption strip: moving on to the next title,
+// or off the slots, takes all of the long one away, not only the strip.
+TEST(Viewer, ACaptionWiderThanItsStripLeavesNothingBehind) {
+  Game game({{"main", "!E005=1\n*viewer LONG\n"},
+             {"view",
+              ":LONG\nTYPE:1\nGRA:V_PAGE,V_HOVER,V_THUMB\nSET:1\nTHM_SIZE:160,120\n1:40,40\n"
+              "2:240,40\nEXIT:700,540,790,580\n}\n{\n1:5,RP,とても長い題名の場面がここにあります\n"
+              "2:5,RP,短い\n}\n"}});
+  game.AddPictures({{"V_PAGE", SolidPicture(800, 600, kPage)},
+                    {"V_HOVER", SolidPicture(800, 600, kHover)},
+                    {"V_THUMB", SolidPicture(800, 600, kThumb)}});
+  RunResult r = game.Play(Move(1000, Inside(1)) + ShotLine(game, 1100, "long") +
+                          Move(1200, Inside(2)) + ShotLine(game, 1300, "short") +
+                          Move(1400, {400, 400}) + ShotLine(game, 1500, "none") + At(1600, "quit"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const vellum::Rect strip{454, 40, 246, 20};
+  const vellum::Rect long_ = Extent(ReadScreenshot(game.File("long.png")), 0xFFFFFF);
+  ASSERT_FALSE(long_.Empty());
+  EXPECT_LT(long_.x, strip.x) << "the case needs a title wider than the strip";
+  const vellum::Rect short_ = Extent(ReadScreenshot(game.File("short.png")), 0xFFFFFF);
+  ASSERT_FALSE(short_.Empty());
+  EXPECT_GE(short_.x, strip.x);
+  EXPECT_LE(short_.Right(), strip.Right());
+  EXPECT_TRUE(Extent(ReadScreenshot(game.File("none.png")), 0xFFFFFF).Empty());
+}
+
 // Going back to the title in the middle of a replay ends the replay: the
 // title is not played as a scene.
 TEST(Viewer, ReturningToTheTitleDuringAReplayEndsIt) {

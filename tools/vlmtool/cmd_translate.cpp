@@ -48,7 +48,9 @@ std::vector<Command> TranslateCommands() {
       {"translate",
        "extract GAME_DIR PO_DIR | build GAME_DIR PO_DIR PATCH.vlm | check GAME_DIR PO_DIR",
        "translations: write a gettext PO file per script of the game (its text lines, speaker "
-       "names, answers, click-map labels and titles; kept translations stay), build the patch "
+       "names, answers, click-map labels, titles and title cards, and the texts of the "
+       "recollection list, the viewer's scene titles, the branch tree, the rolls and the "
+       "credits; kept translations stay), build the patch "
        "archive (vg_data2.vlm) of the translated scripts, or list what is untranslated, fuzzy, "
        "too long or not usable (status 1 when anything is)",
        Translate},

@@ -12,6 +12,10 @@
 #include "archive/archives.h"
 #include "archive/script_text.h"
 #include "common/file_io.h"
+#include "modes/recollection_list.h"
+#include "modes/roll_scripts.h"
+#include "modes/tree_script.h"
+#include "modes/view_script.h"
 #include "translate/po_file.h"
 #include "translate/script_strings.h"
 
@@ -121,6 +125,119 @@ TEST(ScriptStrings, FindsEachKindAndNothingElse) {
   EXPECT_EQ(error, "line 2 does not convert from Shift-JIS (CP932)");
 }
 
+// The data scripts of the modes, each with lines the player shows and
+// lines it does not.
+constexpr std::string_view kFlashback =
+    ":MIWA1\n"          // 1 a tab's label
+    "*星見館へ\n"       // 2 heading
+    "夕暮れの町,S01\n"  // 3 scene
+    "ラベルなし\n"      // 4 no label: never unlocked
+    "\n"                // 5
+    ":END\n"            // 6
+    "あとの行,S02\n";   // 7 past the end
+constexpr std::string_view kView =
+    ":VIEW_1\n"                         // 1 a gallery: picture names only
+    "TYPE:0\n"                          // 2
+    "SET:1\n"                           // 3
+    "}\n"                               // 4
+    "{\n"                               // 5
+    "1:A_STREET,A_DOME\n"               // 6
+    "}\n"                               // 7
+    ":SCENE\n"                          // 8
+    "TYPE:1\n"                          // 9
+    "SET:1\n"                           // 10
+    "}\n"                               // 11
+    "{\n"                               // 12
+    "1:3,s_memory,  思い出の川べり \n"  // 13 the blanks around a title stay
+    "2:4,s_wish,流れ星、そして,願い\n"  // 14 a title may hold commas
+    "0:5,s_x,見えない枠\n"              // 15 slot 0 is never shown
+    "3:9999,s_y,旗が不正\n"             // 16 an event flag out of range
+    "}\n";                              // 17
+constexpr std::string_view kTree =
+    "星降る町,0,\n"    // 1
+    " 第一話,1,s01\n"  // 2
+    "旗なし,x,s01\n"   // 3 a flag that is no number
+    "END\n"            // 4
+    "結末,4,\n"        // 5
+    "ALLEND\n"         // 6
+    "外,5,e_sea\n";    // 7 past the end
+constexpr std::string_view kStaff =
+    "@GRA A_DOME\n"  // 1
+    "{\n"            // 2
+    "星降る町\n"     // 3
+    "　\n"           // 4 a wide space alone
+    "}\n"            // 5
+    "@MOJ 1\n";      // 6
+constexpr std::string_view kSlides =
+    "*music 2\n"    // 1
+    "@CENTER XY\n"  // 2
+    "夜空の下で\n"  // 3
+    "*put 1\n";     // 4
+constexpr std::string_view kEndRoll =
+    "30\n"           // 1 the frame period
+    "A_TITLE,0\n"    // 2 a picture
+    "*\n"            // 3
+    "　　　物語\n"   // 4 indented
+    "\n"             // 5
+    "demo_assets\n"  // 6
+    "*\n"            // 7
+    "後ろ\n";        // 8 past the credits
+
+TEST(ScriptStrings, FindsWhatTheModesShowInTheirDataScripts) {
+  struct Case {
+    std::string script;
+    ScriptRole role;
+    std::vector<Found> found;
+  };
+  const Case cases[] = {
+      {std::string(kFlashback),
+       ScriptRole::RecollectionList,
+       {{2, StringKind::Heading, "星見館へ"}, {3, StringKind::Scene, "夕暮れの町"}}},
+      {std::string(kView),
+       ScriptRole::Viewer,
+       {{13, StringKind::Caption, "思い出の川べり"},
+        {14, StringKind::Caption, "流れ星、そして,願い"}}},
+      {std::string(kTree),
+       ScriptRole::BranchTree,
+       {{1, StringKind::Branch, "星降る町"},
+        {2, StringKind::Branch, "第一話"},
+        {5, StringKind::Branch, "結末"}}},
+      {std::string(kStaff), ScriptRole::StaffRoll, {{3, StringKind::Roll, "星降る町"}}},
+      {std::string(kSlides), ScriptRole::SlideShow, {{3, StringKind::Slide, "夜空の下で"}}},
+      {std::string(kEndRoll),
+       ScriptRole::CreditColumn,
+       {{4, StringKind::Credit, "物語"}, {6, StringKind::Credit, "demo_assets"}}},
+      {"*subtitle 第一話,夕暮れの町\n*subtitle 第二話\n*subtitle ,二行目だけ\n",
+       ScriptRole::Scenario,
+       {{1, StringKind::Card1, "第一話"},
+        {1, StringKind::Card2, "夕暮れの町"},
+        {2, StringKind::Card1, "第二話"},
+        {3, StringKind::Card2, "二行目だけ"}}},
+      // The comma past the first 50 bytes: one line of 50 bytes.
+      {"*subtitle " + std::string(26, 'a') + "一二三四五六七八九十一二,後\n",
+       ScriptRole::Scenario,
+       {{1, StringKind::Card1, std::string(26, 'a') + "一二三四五六七八九十一二"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(Strings(c.script, c.role), c.found);
+  }
+
+  // What stays around each string: labels, flags, script names, depths,
+  // indents and the card's comma.
+  auto parts = [](std::string_view text, ScriptRole role, size_t k) {
+    const auto strings = FindScriptStrings(Decoded(text), role);
+    return k < strings.size() ? strings[k].before + "|" + strings[k].after : "<none>";
+  };
+  EXPECT_EQ(parts(kFlashback, ScriptRole::RecollectionList, 0), "*|");
+  EXPECT_EQ(parts(kFlashback, ScriptRole::RecollectionList, 1), "|,S01");
+  EXPECT_EQ(parts(kView, ScriptRole::Viewer, 0), "1:3,s_memory,  | ");
+  EXPECT_EQ(parts(kTree, ScriptRole::BranchTree, 1), " |,1,s01");
+  EXPECT_EQ(parts(kEndRoll, ScriptRole::CreditColumn, 0), "　　　|");
+  EXPECT_EQ(parts("*subtitle 一,二\n", ScriptRole::Scenario, 0), "*subtitle |,");
+  EXPECT_EQ(parts("*subtitle ,二\n", ScriptRole::Scenario, 0), "*subtitle ,|");
+}
+
 TEST(ScriptStrings, AssessesTranslations) {
   struct Case {
     StringKind kind;
@@ -160,10 +277,33 @@ TEST(ScriptStrings, AssessesTranslations) {
       {StringKind::Title, "第一話", std::string(63, 'x'), "", false},
       {StringKind::Title, "第一話", std::string(64, 'x'), "is 64 bytes long; a save keeps 63",
        false},
+      {StringKind::Card1, "第一話", "Chapter 1, Dusk", "holds ','", true},
+      {StringKind::Card1, "第一話", std::string(49, 'x'), "", false},
+      {StringKind::Card1, "第一話", std::string(50, 'x'), "the card finds the comma", true},
+      {StringKind::Card2, "夕暮れ", "Dusk, at last", "", false},
+      {StringKind::Scene, "夕暮れの町", "Dusk, in town", "holds ','", true},
+      {StringKind::Scene, "夕暮れの町", ":Town", "begins with ':'", true},
+      {StringKind::Scene, "夕暮れの町", std::string(2043, 'x'), "", false},
+      {StringKind::Scene, "夕暮れの町", std::string(2044, 'x'),
+       "makes the line 2048 bytes long; the game reads 2047, and the scene's label would be lost",
+       true},
+      {StringKind::Heading, "星見館へ", "*To the Hall*", "", false},
+      {StringKind::Caption, "思い出", "Memories, by the river", "", false},
+      {StringKind::Branch, "第一話", "Chapter 1, part 1", "holds ','", true},
+      {StringKind::Branch, "第一話", " Chapter 1", "begins with a blank", true},
+      {StringKind::Roll, "物語", "@Story", "begins with '@'", true},
+      {StringKind::Roll, "物語", "Story {draft}", "", false},
+      {StringKind::Slide, "夜空", "*Night sky*", "begins with '*'", true},
+      {StringKind::Credit, "物語", std::string(2048, 'x'),
+       "makes the line 2048 bytes long; the game reads 2047", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(KindName(c.kind)) + ": " + c.translation);
-    auto problems = AssessTranslation(c.kind, c.original, c.translation);
+    // A scene keeps its label after it, as on its line.
+    const std::string after = c.kind == StringKind::Scene ? ",S01" : "";
+    const std::string cardAfter = c.kind == StringKind::Card1 ? "," : after;
+    auto problems =
+        AssessTranslation({0, c.kind, std::string(c.original), "", cardAfter}, c.translation);
     if (c.problem.empty()) {
       EXPECT_TRUE(problems.empty()) << problems.front().text;
       continue;
@@ -275,7 +415,7 @@ TEST_F(TranslationKit, ExtractWritesAnEntryPerStringWithEachLineItIsOn) {
   std::vector<std::string> files;
   for (const auto& f : fs::directory_iterator(po_)) files.push_back(f.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"MAIN.po", "MAP.po"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"MAIN.po", "MAP.po", "STAFF.po"}));
 
   PoCatalog main = Po("MAIN");
   ASSERT_EQ(main.entries.size(), 8u);
@@ -315,16 +455,18 @@ TEST_F(TranslationKit, RoundTripGivesTheOriginalScripts) {
 
   // Every string "translated" as itself: each script comes out as UTF-8
   // under the declaration, and is the original line for line.
-  for (const std::string script : {"MAIN", "MAP", "EXTRA"}) {
+  for (const std::string script : {"MAIN", "MAP", "EXTRA", "STAFF"}) {
     PoCatalog catalog = Po(script);
     for (PoEntry& entry : catalog.entries) entry.str = entry.id;
     ASSERT_TRUE(WritePoFile(po_ / (script + ".po"), catalog, nullptr));
   }
   EXPECT_TRUE(Build().empty());
   entries = PatchEntries();
-  ASSERT_EQ(entries.size(), 3u);
-  const std::map<std::string, Bytes> originals = {
-      {"MAIN", Entry(kMain)}, {"MAP", patchedMap}, {"EXTRA", extra}};
+  ASSERT_EQ(entries.size(), 4u);
+  const std::map<std::string, Bytes> originals = {{"MAIN", Entry(kMain)},
+                                                  {"MAP", patchedMap},
+                                                  {"EXTRA", extra},
+                                                  {"STAFF", Entry("{\n星降る町\n}\n")}};
   for (auto& [name, lines] : entries) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(vellum::IsUtf8ScriptEntry(lines));
@@ -387,13 +529,120 @@ TEST_F(TranslationKit, TranslationsReplaceTheirLinesAndKeepTheRest) {
       "MAIN:28: choice: untranslated",
       "MAP:4: label: untranslated",
       "MAP:6: label: untranslated",
+      "STAFF:2: roll: untranslated",
   };
   EXPECT_EQ(warnings, expectedWarnings);
+}
+
+// The lines of a script's text, the declaration line of a translated one
+// left out.
+std::vector<std::string> TextLines(std::string_view text) {
+  if (text.starts_with(vellum::kUtf8ScriptDeclaration))
+    text.remove_prefix(vellum::kUtf8ScriptDeclaration.size() + 1);
+  std::vector<std::string> lines;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t end = std::min(text.find('\n', pos), text.size());
+    lines.emplace_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+// The modes' data scripts and a title card: with nothing translated the
+// player reads them as they were; a translation replaces its string and
+// nothing else, and the player's own readers find it in its field with the
+// line's labels, flags, names and indent as they were.
+TEST_F(TranslationKit, DataScriptsChangeOnlyWhereTranslated) {
+  const std::string main = "*subtitle 第一話,夕暮れの町\n@sroll STAFF\n*roll SLIDES \n";
+  const std::map<std::string, std::string_view> originals = {
+      {"MAIN", main},        {"SYS_FLASHBAK", kFlashback},
+      {"VIEW", kView},       {"SELTREE", kTree},
+      {"STAFF", kStaff},     {"SLIDES", kSlides},
+      {"ENDROLL", kEndRoll}, {"EFFECT", ":BLINK\nN,60,50,60\n"}};
+  std::vector<vellum::ArchiveEntry> entries;
+  for (const auto& [name, text] : originals) entries.push_back({name, Entry(text)});
+  WriteArchive(game_ / "vg_data.vlm", entries);
+  Extract();
+  for (const auto& [name, text] : originals)
+    EXPECT_EQ(fs::exists(po_ / (name + ".po")), name != "EFFECT") << name;
+
+  Build();
+  EXPECT_TRUE(PatchEntries().empty());
+  fs::copy_file(patch_, game_ / "vg_data2.vlm");
+  for (const auto& [name, text] : originals) EXPECT_EQ(Played(game_, name), Entry(text)) << name;
+  fs::remove(game_ / "vg_data2.vlm");
+
+  Translate("MAIN",
+            {{"第一話", {"Chapter 1", false}}, {"夕暮れの町", {"The Town at Dusk", false}}});
+  Translate("SYS_FLASHBAK", {{"夕暮れの町", {"The Town at Dusk", false}}});
+  Translate("VIEW", {{"思い出の川べり", {"The Riverside, Remembered", false}}});
+  Translate("SELTREE", {{"第一話", {"Chapter 1", false}}});
+  Translate("STAFF", {{"星降る町", {"The Town of Falling Stars", false}}});
+  Translate("SLIDES", {{"夜空の下で", {"Under the night sky", false}}});
+  Translate("ENDROLL", {{"物語", {"Story", false}}});
+  Build();
+  auto patch = PatchEntries();
+  EXPECT_EQ(patch.size(), 7u);
+  const std::map<std::string, std::pair<size_t, std::string>> changed = {
+      {"MAIN", {1, "*subtitle Chapter 1,The Town at Dusk"}},
+      {"SYS_FLASHBAK", {3, "The Town at Dusk,S01"}},
+      {"VIEW", {13, "1:3,s_memory,  The Riverside, Remembered "}},
+      {"SELTREE", {2, " Chapter 1,1,s01"}},
+      {"STAFF", {3, "The Town of Falling Stars"}},
+      {"SLIDES", {3, "Under the night sky"}},
+      {"ENDROLL", {4, "　　　Story"}},
+  };
+  for (const auto& [name, line] : changed) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(vellum::IsUtf8ScriptEntry(patch[name]));
+    const std::vector<std::string> now = TextLines(PatchText(name));
+    std::vector<std::string> expected = TextLines(originals.at(name));
+    ASSERT_GE(expected.size(), line.first);
+    expected[line.first - 1] = line.second;
+    EXPECT_EQ(now, expected);
+  }
+
+  // As the modes read them (a data script is loaded without its
+  // declaration line).
+  auto data = [&](const std::string& name) {
+    Bytes bytes = patch[name];
+    bytes.erase(bytes.begin(), bytes.begin() + vellum::kUtf8ScriptDeclaration.size() + 1);
+    return bytes;
+  };
+  constexpr auto kUtf8 = vellum::TextCodec::Utf8;
+  const vellum::RecollectionList list = vellum::ReadRecollectionList(data("SYS_FLASHBAK"), kUtf8);
+  ASSERT_EQ(list.Size(), 5);
+  EXPECT_EQ(list.display[2], "The Town at Dusk");
+  EXPECT_EQ(list.labels[2], "S01");
+
+  const auto section = vellum::ReadViewSection(data("VIEW"), "SCENE", kUtf8);
+  ASSERT_TRUE(section && section->sets.size() == 1 && !section->sets[0].slots.empty());
+  const auto replay = vellum::ParseReplaySlot(section->sets[0].slots[0], kUtf8);
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->eventFlag, 3);
+  EXPECT_EQ(replay->script, "S_MEMORY");
+  EXPECT_EQ(replay->title, "The Riverside, Remembered");
+
+  const std::vector<vellum::Tree> trees = vellum::ParseTreeScript(data("SELTREE"));
+  ASSERT_EQ(trees.size(), 2u);
+  ASSERT_EQ(trees[0].size(), 2u);
+  EXPECT_EQ(trees[0][1].name, "Chapter 1");
+  EXPECT_EQ(trees[0][1].depth, 1);
+  EXPECT_EQ(trees[0][1].flag, 1);
+  EXPECT_EQ(trees[0][1].target, "s01");
+
+  const auto credits = vellum::ParseEndRollScript(data("ENDROLL"));
+  ASSERT_TRUE(credits);
+  EXPECT_EQ(credits->periodMs, 30);
+  ASSERT_EQ(credits->pictures.size(), 1u);
+  EXPECT_EQ(credits->pictures[0].name, "A_TITLE");
+  EXPECT_EQ(credits->credits, (std::vector<std::string>{"　　　Story", "", "demo_assets"}));
 }
 
 TEST_F(TranslationKit, CheckListsWhatIsMissingFuzzyTooLongOrStale) {
   WriteGame();
   Extract();
+  Translate("STAFF", {{"星降る町", {"The Town of Falling Stars", false}}});
   Translate("MAP", {{"丘の上", {"Hill", false}}, {"海", {"The sea", true}}});
   EXPECT_EQ(Check().size(), 9u);
 

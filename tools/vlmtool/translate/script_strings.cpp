@@ -5,6 +5,7 @@
 #include "archive/script_text.h"
 #include "common/text_encoding.h"
 #include "script/command_table.h"
+#include "translate/data_strings.h"
 
 namespace vlmtool {
 namespace {
@@ -151,6 +152,11 @@ std::vector<ScriptString> ScenarioStrings(const DecodedScript& script) {
           if (line.size() > offset)
             strings.push_back(
                 {lineNumber, StringKind::Title, line.substr(offset), line.substr(0, offset), ""});
+        } else if (command == vellum::Command::Subtitle) {
+          for (ScriptString& s : CardStrings(script.cp932[i], line)) {
+            s.line = lineNumber;
+            strings.push_back(std::move(s));
+          }
         }
         break;
       }
@@ -223,6 +229,22 @@ std::vector<ScriptString> ClickMapStrings(const DecodedScript& script) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// The strings of the modes' data scripts.
+bool IsDataKind(StringKind kind) {
+  switch (kind) {
+    case StringKind::Scene:
+    case StringKind::Heading:
+    case StringKind::Caption:
+    case StringKind::Branch:
+    case StringKind::Roll:
+    case StringKind::Slide:
+    case StringKind::Credit:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string Joined(const std::vector<std::string>& items) {
   std::string out;
   for (const auto& item : items) out += (out.empty() ? "" : " ") + Quoted(item);
@@ -260,6 +282,24 @@ std::string_view KindName(StringKind kind) {
       return "label";
     case StringKind::Title:
       return "title";
+    case StringKind::Card1:
+      return "card1";
+    case StringKind::Card2:
+      return "card2";
+    case StringKind::Scene:
+      return "scene";
+    case StringKind::Heading:
+      return "heading";
+    case StringKind::Caption:
+      return "caption";
+    case StringKind::Branch:
+      return "branch";
+    case StringKind::Roll:
+      return "roll";
+    case StringKind::Slide:
+      return "slide";
+    case StringKind::Credit:
+      return "credit";
   }
   return "";
 }
@@ -291,6 +331,18 @@ std::vector<ScriptString> FindScriptStrings(const DecodedScript& script, ScriptR
       return ScenarioStrings(script);
     case ScriptRole::ClickMaps:
       return ClickMapStrings(script);
+    case ScriptRole::RecollectionList:
+      return RecollectionListStrings(script);
+    case ScriptRole::Viewer:
+      return ViewerStrings(script);
+    case ScriptRole::BranchTree:
+      return BranchTreeStrings(script);
+    case ScriptRole::StaffRoll:
+      return StaffRollStrings(script);
+    case ScriptRole::SlideShow:
+      return SlideShowStrings(script);
+    case ScriptRole::CreditColumn:
+      return CreditColumnStrings(script);
     case ScriptRole::Data:
       return {};
   }
@@ -299,25 +351,29 @@ std::vector<ScriptString> FindScriptStrings(const DecodedScript& script, ScriptR
 
 Bytes BuildTranslatedScript(const DecodedScript& script, const std::vector<ScriptString>& strings,
                             const std::vector<std::optional<std::string>>& translation) {
-  std::vector<const std::string*> replaced(script.utf8.size(), nullptr);
-  std::vector<const ScriptString*> owner(script.utf8.size(), nullptr);
-  for (size_t k = 0; k < strings.size() && k < translation.size(); ++k) {
+  // The strings of each line, in order, and whether one of them changes.
+  std::vector<std::vector<size_t>> onLine(script.utf8.size());
+  std::vector<bool> changed(script.utf8.size(), false);
+  for (size_t k = 0; k < strings.size(); ++k) {
     const size_t index = size_t(strings[k].line - 1);
-    if (translation[k] && index < script.utf8.size()) {
-      replaced[index] = &*translation[k];
-      owner[index] = &strings[k];
-    }
+    if (index >= script.utf8.size()) continue;
+    onLine[index].push_back(k);
+    // A translation equal to the original leaves the line as written (an
+    // answer's conditions where they stood).
+    if (k < translation.size() && translation[k] && *translation[k] != strings[k].text)
+      changed[index] = true;
   }
   Bytes out(vellum::kUtf8ScriptDeclaration.begin(), vellum::kUtf8ScriptDeclaration.end());
   out.push_back(0);
   auto append = [&out](std::string_view s) { out.insert(out.end(), s.begin(), s.end()); };
   for (size_t i = 0; i < script.utf8.size(); ++i) {
-    // A translation equal to the original leaves the line as written (an
-    // answer's conditions where they stood).
-    if (replaced[i] && *replaced[i] != owner[i]->text) {
-      append(owner[i]->before);
-      append(*replaced[i]);
-      append(owner[i]->after);
+    if (changed[i]) {
+      for (size_t k : onLine[i]) {
+        const ScriptString& s = strings[k];
+        append(s.before);
+        append(k < translation.size() && translation[k] ? *translation[k] : s.text);
+        append(s.after);
+      }
     } else {
       append(script.utf8[i]);
     }
@@ -328,8 +384,10 @@ Bytes BuildTranslatedScript(const DecodedScript& script, const std::vector<Scrip
 
 std::vector<std::string> TextMarkup(std::string_view utf8Line) { return ScanText(utf8Line).markup; }
 
-std::vector<TranslationProblem> AssessTranslation(StringKind kind, std::string_view original,
+std::vector<TranslationProblem> AssessTranslation(const ScriptString& string,
                                                   std::string_view translation) {
+  const StringKind kind = string.kind;
+  const std::string_view original = string.text;
   std::vector<TranslationProblem> problems;
   auto unusable = [&](std::string text) { problems.push_back({true, std::move(text)}); };
   auto note = [&](std::string text) { problems.push_back({false, std::move(text)}); };
@@ -387,6 +445,64 @@ std::vector<TranslationProblem> AssessTranslation(StringKind kind, std::string_v
     case StringKind::Title:
       tooLong(kMaxTitleBytes, "a save keeps");
       break;
+    case StringKind::Card1:
+      if (translation.find(',') != std::string_view::npos) {
+        unusable("holds ',', which would end the card's first line there");
+      } else if (string.after.starts_with(",")) {
+        // The comma before the second line must stay within the bytes the
+        // card looks at.
+        if (translation.size() >= kMaxCardBytes)
+          unusable("is " + std::to_string(translation.size()) +
+                   " bytes long; the card finds the comma before its second line only in its "
+                   "first " +
+                   std::to_string(kMaxCardBytes) + " bytes, so 49 at most");
+      } else {
+        tooLong(kMaxCardBytes, "the card shows");
+      }
+      break;
+    case StringKind::Card2:
+    case StringKind::Heading:
+    case StringKind::Caption:
+      break;
+    case StringKind::Scene:
+      if (translation.find(',') != std::string_view::npos)
+        unusable("holds ',', which ends a scene's text in the recollection list");
+      if (translation[0] == ':' || translation[0] == '*')
+        unusable("begins with " + Quoted(translation.substr(0, 1)) +
+                 ", which would make the line a tab's label or a heading");
+      break;
+    case StringKind::Branch:
+      if (translation.find(',') != std::string_view::npos)
+        unusable("holds ',', which ends a branch's name");
+      if (translation[0] == ' ')
+        unusable("begins with a blank, which would move the branch a level down");
+      break;
+    case StringKind::Roll:
+      if (std::string_view("{}@").find(translation[0]) != std::string_view::npos)
+        unusable("begins with " + Quoted(translation.substr(0, 1)) +
+                 ", which would not be read as text");
+      break;
+    case StringKind::Slide:
+      if (translation[0] == '*' || translation[0] == '@')
+        unusable("begins with " + Quoted(translation.substr(0, 1)) +
+                 ", which would not be read as text");
+      break;
+    case StringKind::Credit:
+      if ((string.before + std::string(translation))[0] == '*')
+        unusable("begins with '*', which would end the credits there");
+      break;
+  }
+  if (IsDataKind(kind)) {
+    // The modes read a data script's line only so far.
+    const size_t lineBytes = string.before.size() + translation.size() + string.after.size();
+    if (lineBytes > kMaxDataLineBytes) {
+      const std::string why = "makes the line " + std::to_string(lineBytes) +
+                              " bytes long; the game reads " + std::to_string(kMaxDataLineBytes);
+      if (kind == StringKind::Scene)
+        unusable(why + ", and the scene's label would be lost");
+      else
+        note(why);
+    }
   }
   return problems;
 }

@@ -2,7 +2,8 @@
 // made from them. A script entry holds CP932 lines; a translated one holds
 // UTF-8 lines under the declaration line, the same lines in the same order,
 // each string replaced by its translation with the rest of its line kept
-// (the ">" of a name, the condition of an answer, a label's corners).
+// (the ">" of a name, the condition of an answer, a label's corners, the
+// fields of a data script's line).
 #pragma once
 
 #include <functional>
@@ -16,20 +17,41 @@
 namespace vlmtool {
 
 enum class StringKind {
-  Text,    // a line of message text, inline markup and marks included
-  Name,    // a speaker name (">" line)
-  Choice,  // an answer of a choice list or a click map ("{" line)
-  Label,   // a click-map label in the data script "map"
-  Title,   // the text of a `title` command (it names save slots)
+  Text,     // a line of message text, inline markup and marks included
+  Name,     // a speaker name (">" line)
+  Choice,   // an answer of a choice list or a click map ("{" line)
+  Label,    // a click-map label in the data script "map"
+  Title,    // the text of a `title` command (it names save slots)
+  Card1,    // the first line of a `subtitle` title card (before its comma)
+  Card2,    // its second line
+  Scene,    // a scene's text in the recollection list "sys_flashbak"
+  Heading,  // a heading ("*" line) of the recollection list
+  Caption,  // a scene replay's title in the viewer's script "view"
+  Branch,   // an entry of the branch tree "seltree"
+  Roll,     // a text line of a staff roll (a script `sroll` names)
+  Slide,    // a text line of a slide show (a script `roll` names)
+  Credit,   // a line of the credit column "endroll", without its indent
 };
 
-// "text", "name", "choice", "label", "title": the PO entries' context.
+// "text", "name", "choice", "label", "title", "card1", "card2", "scene",
+// "heading", "caption", "branch", "roll", "slide", "credit": the PO
+// entries' context.
 std::string_view KindName(StringKind kind);
 
 // How a script's lines are read: as scenario lines, as the click-map
-// definitions of the data script "map", or not at all (the data scripts of
-// the modes hold no lines the message window shows).
-enum class ScriptRole { Scenario, ClickMaps, Data };
+// definitions of the data script "map", as one of the data scripts of the
+// modes, or not at all (the effects, the town map's control script).
+enum class ScriptRole {
+  Scenario,
+  ClickMaps,
+  RecollectionList,
+  Viewer,
+  BranchTree,
+  StaffRoll,
+  SlideShow,
+  CreditColumn,
+  Data,
+};
 
 // A script entry's lines (un-negated), in CP932 and in UTF-8.
 struct DecodedScript {
@@ -51,14 +73,16 @@ struct ScriptString {
   std::string after;   // UTF-8: what stays behind it
 };
 
-// The strings of a script, in line order (at most one per line).
+// The strings of a script, in line order. A line holds one string, or two
+// (a title card's lines), whose `before`, text and `after` then make up the
+// line in turn.
 std::vector<ScriptString> FindScriptStrings(const DecodedScript& script, ScriptRole role);
 
 // The translated script's lines: the declaration line, then every line of
-// the script, with the string of each line whose `translation` (by the
+// the script, with the strings of each line whose `translation` (by the
 // index of `strings`) is set replaced by it, and every other line as the
-// original converted to UTF-8 (as is a line whose translation equals its
-// string). Each line is ended by NUL.
+// original converted to UTF-8 (as is a line whose translations all equal
+// their strings). Each line is ended by NUL.
 vellum::Bytes BuildTranslatedScript(const DecodedScript& script,
                                     const std::vector<ScriptString>& strings,
                                     const std::vector<std::optional<std::string>>& translation);
@@ -70,7 +94,9 @@ struct TranslationProblem {
   bool unusable = false;
   std::string text;
 };
-std::vector<TranslationProblem> AssessTranslation(StringKind kind, std::string_view original,
+// `original` is the string as FindScriptStrings gives it (its line's rest
+// in `before` and `after`).
+std::vector<TranslationProblem> AssessTranslation(const ScriptString& original,
                                                   std::string_view translation);
 
 // The byte limits the player keeps (UTF-8 bytes of the translation).
@@ -78,6 +104,11 @@ inline constexpr size_t kMaxNameBytes = 86;       // the speaker name buffer
 inline constexpr size_t kMaxSavedNameBytes = 19;  // the name field of a save slot
 inline constexpr size_t kMaxChoiceBytes = 64;     // a choice box row, a click-map label
 inline constexpr size_t kMaxTitleBytes = 63;      // the title a save slot shows
+// A title card looks for the comma between its lines in the first 50
+// bytes: a first line with a second after it has 49 at most.
+inline constexpr size_t kMaxCardBytes = 50;
+// The modes read at most this many bytes of a data script's line.
+inline constexpr size_t kMaxDataLineBytes = 2047;
 
 // The markup of a text line that a translation keeps: waits ("%" with its
 // digits), inline tags as written ("[col 4]", "[voice KOH_001" to the end of

@@ -21,11 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 using vellum::Bytes;
 
-// Scripts the engine and its modes read as data; the scripts the `roll` and
-// `sroll` commands name are data scripts too. "map" holds the click maps.
-constexpr std::string_view kClickMapScript = "MAP";
-constexpr std::string_view kDataScripts[] = {"EFFECT",  "VIEW",    "MAPCTRL",
-                                             "SELTREE", "ENDROLL", "SYS_FLASHBAK"};
+// Scripts the engine and its modes read as data, and how their strings are
+// found; the scripts the `sroll` and `roll` commands name are data scripts
+// too. "map" holds the click maps.
+constexpr std::pair<std::string_view, ScriptRole> kDataScripts[] = {
+    {"MAP", ScriptRole::ClickMaps},        {"SYS_FLASHBAK", ScriptRole::RecollectionList},
+    {"VIEW", ScriptRole::Viewer},          {"SELTREE", ScriptRole::BranchTree},
+    {"ENDROLL", ScriptRole::CreditColumn}, {"EFFECT", ScriptRole::Data},
+    {"MAPCTRL", ScriptRole::Data},
+};
 
 struct GameScript {
   std::string name;  // CP932, upper-cased, as the archive holds it
@@ -79,7 +83,8 @@ bool LoadGame(const fs::path& gameDir, std::vector<GameScript>* scripts,
     return false;
   }
 
-  std::set<std::string> dataNames(std::begin(kDataScripts), std::end(kDataScripts));
+  std::map<std::string, ScriptRole> roles;
+  for (const auto& [name, role] : kDataScripts) roles.emplace(name, role);
   for (const GameScript& script : *scripts) {
     const std::string_view bytes(reinterpret_cast<const char*>(script.lines.data()),
                                  script.lines.size());
@@ -91,14 +96,19 @@ bool LoadGame(const fs::path& gameDir, std::vector<GameScript>* scripts,
       const auto command = vellum::MatchCommand(line.substr(1));
       if (command != vellum::Command::Roll && command != vellum::Command::SRoll) continue;
       const size_t offset = size_t(vellum::GetCommandInfo(*command).argumentOffset);
-      if (line.size() > offset) dataNames.insert(vellum::Cp932UpperCase(line.substr(offset)));
+      // The name as the command takes it: without the blanks after it.
+      std::string_view named = line.substr(std::min(offset, line.size()));
+      while (!named.empty() &&
+             (named.back() == ' ' || named.back() == '\t' || named.back() == '\r'))
+        named.remove_suffix(1);
+      if (!named.empty())
+        roles.emplace(vellum::Cp932UpperCase(named), command == vellum::Command::SRoll
+                                                         ? ScriptRole::StaffRoll
+                                                         : ScriptRole::SlideShow);
     }
   }
   for (GameScript& script : *scripts) {
-    if (script.name == kClickMapScript)
-      script.role = ScriptRole::ClickMaps;
-    else if (dataNames.count(script.name))
-      script.role = ScriptRole::Data;
+    if (auto it = roles.find(script.name); it != roles.end()) script.role = it->second;
     auto stem = vellum::Cp932ToUtf8(script.name);
     if (stem && !stem->empty() && *stem != "." && *stem != ".." &&
         stem->find('/') == std::string::npos)
@@ -201,7 +211,7 @@ bool ReviewGame(const fs::path& gameDir, const fs::path& poDir, Review* review,
         problems.push_back("fuzzy");
       } else {
         bool usable = true;
-        for (const auto& p : AssessTranslation(s.kind, s.text, entry->str)) {
+        for (const auto& p : AssessTranslation(s, entry->str)) {
           usable = usable && !p.unusable;
           problems.push_back(p.unusable ? p.text + " (the original is kept)" : p.text);
         }

@@ -356,7 +356,7 @@ std::unique_ptr<vellum::GlyphRasteriser> TranslationFace(std::string_view cp932N
   vellum::FontLocator fonts;
   std::string notice, error;
   std::unique_ptr<vellum::GlyphRasteriser> latin =
-      vellum::OpenLanguageFace(fonts, "", &notice, &error);
+      vellum::OpenLanguageFace(fonts, "", "en", &notice, &error);
   std::unique_ptr<vellum::GlyphRasteriser> named = vellum::OpenNamedFace(fonts, cp932Name, &error);
   if (!latin || !named) return nullptr;
   return std::make_unique<vellum::FallbackRasteriser>(std::move(latin), std::move(named));

@@ -245,6 +245,8 @@ TEST(Translation, ThePatchsTableGivesThePlayersOwnWords) {
   EXPECT_NE(r.err.find("MESSAGES: line 5: the player shows no text \"おはよう\""),
             std::string::npos)
       << r.err;
+}
+
 // A title card and a slide show of a translation: each line in the
 // language's face (the card's Mincho behind it), the card's first line a
 // size smaller than its bytes ask for, since at that size it would not fit

@@ -104,8 +104,10 @@ std::map<std::string, std::string> ParsePlayerTextTable(std::string_view text,
   return table;
 }
 
-std::string FormatPlayerTextTable(const std::map<std::string, std::string>& replacements) {
+std::string FormatPlayerTextTable(const std::map<std::string, std::string>& replacements,
+                                  std::string_view language) {
   std::string out = ";encoding utf-8\n";
+  if (!language.empty()) out += ";language " + std::string(language) + "\n";
   for (const char* text : kPlayerTexts) {
     auto it = replacements.find(text);
     if (it != replacements.end()) out += Escape(it->first) + "\t" + Escape(it->second) + "\n";

@@ -34,8 +34,10 @@ std::span<const char* const> PlayerTexts();
 std::map<std::string, std::string> ParsePlayerTextTable(std::string_view text,
                                                         std::vector<std::string>* problems);
 
-// The table's text of a set of replacements (with the declaration line).
-std::string FormatPlayerTextTable(const std::map<std::string, std::string>& replacements);
+// The table's text of a set of replacements: the declaration line, the
+// language's line when one is given ("fr"), then a line per replacement.
+std::string FormatPlayerTextTable(const std::map<std::string, std::string>& replacements,
+                                  std::string_view language = {});
 
 // Puts a table in use for the rest of the run (empty: the Japanese stand).
 // Set at start-up, before anything is shown.

@@ -16,6 +16,7 @@
 #include "modes/roll_scripts.h"
 #include "modes/tree_script.h"
 #include "modes/view_script.h"
+#include "text/player_text.h"
 #include "translate/po_file.h"
 #include "translate/script_strings.h"
 
@@ -415,7 +416,7 @@ TEST_F(TranslationKit, ExtractWritesAnEntryPerStringWithEachLineItIsOn) {
   std::vector<std::string> files;
   for (const auto& f : fs::directory_iterator(po_)) files.push_back(f.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"MAIN.po", "MAP.po", "STAFF.po"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"MAIN.po", "MAP.po", "MESSAGES.po", "STAFF.po"}));
 
   PoCatalog main = Po("MAIN");
   ASSERT_EQ(main.entries.size(), 8u);
@@ -474,6 +475,55 @@ TEST_F(TranslationKit, RoundTripGivesTheOriginalScripts) {
     ASSERT_TRUE(text);
     EXPECT_EQ(Entry(text->substr(vellum::kUtf8ScriptDeclaration.size() + 1)), originals.at(name));
   }
+}
+
+TEST_F(TranslationKit, ThePlayersWordsAndTheLanguageGoIntoATableOfTheirOwn) {
+  WriteGame();
+  Extract();
+  PoCatalog player = Po("MESSAGES");
+  ASSERT_EQ(player.entries.size(), vellum::PlayerTexts().size());
+  EXPECT_EQ(player.entries[0].context, "player");
+  EXPECT_EQ(player.entries[0].id, vellum::PlayerTexts()[0]);
+  // Untouched, the player's words stay Japanese and nothing is said of them.
+  for (const std::string& warning : Build())
+    EXPECT_EQ(warning.find("MESSAGES"), std::string::npos) << warning;
+  EXPECT_FALSE(PatchEntries().count("MESSAGES"));
+
+  // Begun: what is translated goes into the table, under the language the
+  // PO header names; what is missing, holds a tab or is gone is told.
+  player.header = "Content-Type: text/plain; charset=UTF-8\nLanguage: fr\n";
+  for (PoEntry& entry : player.entries) {
+    if (entry.id == "セーブしました") entry.str = "Sauvegardé";
+    if (entry.id == "セーブデータが壊れています。\nセーブデータを初期化します。")
+      entry.str = "Sauvegarde abîmée.\nElle est remise à zéro.";
+    if (entry.id == "削除") entry.str = "Sup\tprimer";
+  }
+  player.entries.push_back(PoEntry{"player", "もう無い", "Plus là", false, false, "", {}});
+  ASSERT_TRUE(WritePoFile(po_ / "MESSAGES.po", player, nullptr));
+  const std::vector<std::string> findings = Check();
+  auto told = [&](const std::string& text) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [&](const std::string& f) { return f == text; });
+  };
+  EXPECT_TRUE(told("MESSAGES: player: \"ロード\": untranslated"));
+  EXPECT_TRUE(told("MESSAGES: player: \"削除\": holds a tab, which the player's table cannot keep "
+                   "(the original is kept)"));
+  EXPECT_TRUE(told("MESSAGES: player: translated, but the player shows no text \"もう無い\" "
+                   "(extract again)"));
+  EXPECT_FALSE(told("MESSAGES: player: \"セーブしました\": untranslated"));
+
+  Build();
+  const std::string table = PatchText("MESSAGES");
+  EXPECT_EQ(table,
+            ";encoding utf-8\n;language fr\nセーブしました\tSauvegardé\n"
+            "セーブデータが壊れています。\\nセーブデータを初期化します。\tSauvegarde abîmée.\\nElle "
+            "est remise à zéro.\n");
+  std::vector<std::string> problems;
+  const auto parsed = vellum::ParsePlayerTextTable(table, &problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(parsed.at("セーブしました"), "Sauvegardé");
+  auto entries = PatchEntries();
+  EXPECT_EQ(vellum::DeclaredLanguage(entries["MESSAGES"]), "fr");
 }
 
 TEST_F(TranslationKit, TranslationsReplaceTheirLinesAndKeepTheRest) {

@@ -12,6 +12,7 @@
 #include "common/text_encoding.h"
 #include "script/command_table.h"
 #include "script/interpreter.h"
+#include "text/player_text.h"
 #include "translate/po_file.h"
 #include "translate/script_strings.h"
 
@@ -162,6 +163,57 @@ bool ReadTranslations(const fs::path& poDir, const GameScript& script,
   return catalog->has_value();
 }
 
+// An earlier extract's translations, fuzzy marks and comments kept in a
+// new catalog (its entries indexed by Key in `byKey`); those of strings
+// that are gone stay as obsolete entries.
+void KeepTranslations(const PoCatalog& old, const std::map<std::string, size_t>& byKey,
+                      PoCatalog& catalog) {
+  for (const PoEntry& entry : old.entries) {
+    auto it = byKey.find(Key(entry.context, entry.id));
+    if (it != byKey.end()) {
+      PoEntry& now = catalog.entries[it->second];
+      // A live entry wins over an obsolete one of the same string.
+      if (!now.str.empty() && entry.obsolete) continue;
+      now.str = entry.str;
+      now.fuzzy = entry.fuzzy;
+      now.comments = entry.comments;
+    } else if (!entry.str.empty()) {
+      PoEntry gone = entry;
+      gone.obsolete = true;
+      gone.references.clear();
+      catalog.entries.push_back(std::move(gone));
+    }
+  }
+}
+
+// The player's own words (menus, prompts, dialogs) have a PO file of their
+// own, which `build` turns into the patch's table of them.
+constexpr std::string_view kPlayerStem = "MESSAGES";
+constexpr std::string_view kPlayerContext = "player";
+
+fs::path PlayerPoPath(const fs::path& poDir) { return poDir / (std::string(kPlayerStem) + ".po"); }
+
+// The "Language:" of a PO header, when it names one a script can declare.
+std::optional<std::string> HeaderLanguage(const std::string& header) {
+  for (size_t at = 0; at < header.size();) {
+    size_t end = header.find('\n', at);
+    if (end == std::string::npos) end = header.size();
+    std::string_view line(header.data() + at, end - at);
+    at = end + 1;
+    constexpr std::string_view kField = "Language:";
+    if (!line.starts_with(kField)) continue;
+    line.remove_prefix(kField.size());
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+    std::string declared(vellum::kUtf8ScriptDeclaration);
+    declared += '\0';
+    declared += ";language " + std::string(line) + '\0';
+    return vellum::DeclaredLanguage(vellum::ByteSpan(
+        reinterpret_cast<const uint8_t*>(declared.data()), declared.size()));
+  }
+  return std::nullopt;
+}
+
 struct Finding {
   std::string script;
   size_t line = 0;
@@ -173,8 +225,50 @@ struct Finding {
 struct Review {
   std::vector<std::pair<const GameScript*, ScriptStrings>> scripts;
   std::vector<std::vector<std::optional<std::string>>> translations;
+  std::map<std::string, std::string> player;  // the player's words put in
+  std::optional<std::string> language;        // the first PO header's that names one
   std::vector<Finding> findings;
 };
+
+// The player's own words from MESSAGES.po, when the folder has it: what
+// can be put in, and the findings (as for a script's strings, without
+// lines).
+bool ReviewPlayerTexts(const fs::path& poDir, Review* review, std::string* error) {
+  const fs::path file = PlayerPoPath(poDir);
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return true;
+  std::optional<PoCatalog> catalog = ReadPoFile(file, error);
+  if (!catalog) return false;
+  if (!review->language) review->language = HeaderLanguage(catalog->header);
+  const std::string stem(kPlayerStem);
+  std::map<std::string, const PoEntry*> entries;
+  for (const PoEntry& entry : catalog->entries)
+    if (!entry.obsolete) entries.emplace(Key(entry.context, entry.id), &entry);
+  // A file with nothing translated leaves the player's words Japanese, as
+  // they may stay: only a table begun is told what it lacks.
+  const bool begun = std::any_of(catalog->entries.begin(), catalog->entries.end(),
+                                 [](const PoEntry& e) { return !e.obsolete && !e.str.empty(); });
+  std::set<std::string> known;
+  for (const char* text : vellum::PlayerTexts()) {
+    known.insert(Key(kPlayerContext, text));
+    auto it = entries.find(Key(kPlayerContext, text));
+    const PoEntry* entry = it == entries.end() ? nullptr : it->second;
+    std::string problem;
+    if (!entry || entry->str.empty()) problem = "untranslated";
+    else if (entry->fuzzy) problem = "fuzzy";
+    else if (entry->str.find('\t') != std::string::npos)
+      problem = "holds a tab, which the player's table cannot keep (the original is kept)";
+    else review->player[text] = entry->str;
+    if (!problem.empty() && begun)
+      review->findings.push_back({stem, 0, std::string(kPlayerContext) + ": \"" + text + "\": " + problem});
+  }
+  for (const PoEntry& entry : catalog->entries)
+    if (!entry.obsolete && !entry.str.empty() && !known.count(Key(entry.context, entry.id)))
+      review->findings.push_back({stem, 0, (entry.context.empty() ? "?" : entry.context) +
+                                               ": translated, but the player shows no text \"" +
+                                               entry.id + "\" (extract again)"});
+  return true;
+}
 
 bool ReviewGame(const fs::path& gameDir, const fs::path& poDir, Review* review,
                 std::vector<GameScript>* scripts, std::string* error) {
@@ -190,6 +284,7 @@ bool ReviewGame(const fs::path& gameDir, const fs::path& poDir, Review* review,
     stems.insert(script.stem);
     std::optional<PoCatalog> catalog;
     if (!ReadTranslations(poDir, script, &catalog, error)) return false;
+    if (catalog && !review->language) review->language = HeaderLanguage(catalog->header);
     std::map<std::string, const PoEntry*> entries;
     if (catalog) {
       for (const PoEntry& entry : catalog->entries)
@@ -237,6 +332,8 @@ bool ReviewGame(const fs::path& gameDir, const fs::path& poDir, Review* review,
     review->scripts.emplace_back(&script, std::move(*strings));
     review->translations.push_back(std::move(use));
   }
+  if (!ReviewPlayerTexts(poDir, review, error)) return false;
+  stems.insert(std::string(kPlayerStem));
   // PO files that belong to no script.
   std::error_code ec;
   if (fs::is_directory(poDir, ec)) {
@@ -286,27 +383,23 @@ bool ExtractTranslation(const fs::path& gameDir, const fs::path& poDir,
     std::optional<PoCatalog> old;
     if (!ReadTranslations(poDir, script, &old, error)) return false;
     catalog.header = old ? old->header : NewPoHeader(script.stem);
-    if (old) {
-      for (const PoEntry& entry : old->entries) {
-        auto it = byKey.find(Key(entry.context, entry.id));
-        if (it != byKey.end()) {
-          PoEntry& now = catalog.entries[it->second];
-          // A live entry wins over an obsolete one of the same string.
-          if (!now.str.empty() && entry.obsolete) continue;
-          now.str = entry.str;
-          now.fuzzy = entry.fuzzy;
-          now.comments = entry.comments;
-        } else if (!entry.str.empty()) {
-          PoEntry gone = entry;
-          gone.obsolete = true;
-          gone.references.clear();
-          catalog.entries.push_back(std::move(gone));
-        }
-      }
-    }
+    if (old) KeepTranslations(*old, byKey, catalog);
     if (!WritePoFile(PoPathFor(poDir, script), catalog, error)) return false;
   }
-  return true;
+
+  // The player's own words, in the order a player meets them.
+  PoCatalog player;
+  std::map<std::string, size_t> byKey;
+  for (const char* text : vellum::PlayerTexts()) {
+    byKey.emplace(Key(kPlayerContext, text), player.entries.size());
+    player.entries.push_back(PoEntry{std::string(kPlayerContext), text, "", false, false, "", {}});
+  }
+  const fs::path playerFile = PlayerPoPath(poDir);
+  std::optional<PoCatalog> old;
+  if (fs::exists(playerFile, ec) && !(old = ReadPoFile(playerFile, error))) return false;
+  player.header = old ? old->header : NewPoHeader(std::string(kPlayerStem));
+  if (old) KeepTranslations(*old, byKey, player);
+  return WritePoFile(playerFile, player, error);
 }
 
 bool BuildTranslation(const fs::path& gameDir, const fs::path& poDir, const fs::path& patch,
@@ -340,6 +433,22 @@ bool BuildTranslation(const fs::path& gameDir, const fs::path& poDir, const fs::
       entries.push_back({script.name, std::move(it->second)});
     else if (script.fromGamePatch)
       entries.push_back({script.name, script.lines});
+  }
+  // The player's own words, and the translation's language, in a table
+  // of their own.
+  if (!review.player.empty() || review.language) {
+    const std::string name(vellum::kPlayerTextEntry);
+    if (std::any_of(scripts.begin(), scripts.end(),
+                    [&](const GameScript& script) { return script.name == name; })) {
+      warnings->push_back(name + ": the game has a script of this name; the player's words and "
+                                 "the language are left out");
+    } else {
+      std::string tableError;
+      auto table = vellum::ScriptTextToEntry(
+          vellum::FormatPlayerTextTable(review.player, review.language.value_or("")), &tableError);
+      if (!table) return Fail(error, name + ": " + tableError);
+      entries.push_back({name, std::move(*table)});
+    }
   }
   std::string buildError;
   Bytes archive = vellum::BuildScriptArchive(entries, &buildError);

@@ -1,10 +1,12 @@
 // The picture's own storage: a resize always gives black, copies are deep,
-// a moved picture is left empty, and equality looks at size and bytes.
+// a moved picture is left empty, equality looks at size and bytes, and the
+// pixels start on a cache line however the block was made.
 #include "graphics/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace vellum {
@@ -55,6 +57,23 @@ TEST(PictureTest, CopiesAreDeepAndMovesLeaveAnEmptyPicture) {
   // Same bytes, other shape: not the same picture.
   Picture wide(32, 64);
   EXPECT_NE(Picture(64, 32), wide);
+}
+
+// The blends' speed rests on it (see the picture's storage): every way a
+// block is made, from a resize, a copy or a move, small or large.
+TEST(PictureTest, PixelsStartOnACacheLine) {
+  auto onLine = [](const Picture& p) { return reinterpret_cast<uintptr_t>(p.Data()) % 64 == 0; };
+  for (auto [w, h] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{24, 24}, std::pair{800, 600},
+                      std::pair{0, 0}}) {
+    Picture p(w, h);
+    EXPECT_TRUE(onLine(p)) << w << " x " << h;
+    Picture copy;
+    copy = Picture(w + 1, h + 1);
+    EXPECT_TRUE(onLine(copy)) << w << " x " << h << ", moved in";
+    Picture smaller(1, 1);
+    smaller = p;  // a larger block than it had
+    EXPECT_TRUE(onLine(smaller)) << w << " x " << h << ", copied over";
+  }
 }
 
 }  // namespace

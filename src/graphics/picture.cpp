@@ -80,14 +80,20 @@ void Picture::FillRect(Rect r, Colour c) {
   r = Intersect(r, Bounds());
   if (r.Empty()) return;
   const uint8_t b = uint8_t(c >> 16), g = uint8_t(c >> 8), red = uint8_t(c);
-  for (int y = r.y; y < r.Bottom(); ++y) {
-    uint8_t* p = Row(y) + r.x * 3;
-    for (int x = 0; x < r.w; ++x, p += 3) {
-      p[0] = b;
-      p[1] = g;
-      p[2] = red;
-    }
+  const size_t bytes = size_t(r.w) * 3;
+  uint8_t* first = Row(r.y) + size_t(r.x) * 3;
+  // Whole screens are filled every frame by some effects (a mask cleared,
+  // a flash colour): a row at a time, not a pixel at a time.
+  if (b == g && g == red) {
+    for (int y = r.y; y < r.Bottom(); ++y) std::memset(Row(y) + size_t(r.x) * 3, b, bytes);
+    return;
   }
+  for (uint8_t* p = first; p < first + bytes; p += 3) {
+    p[0] = b;
+    p[1] = g;
+    p[2] = red;
+  }
+  for (int y = r.y + 1; y < r.Bottom(); ++y) std::memcpy(Row(y) + size_t(r.x) * 3, first, bytes);
 }
 
 void Picture::CopyFrom(const Picture& src, int sx, int sy, int w, int h, int dx, int dy) {

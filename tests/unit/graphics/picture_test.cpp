@@ -59,6 +59,24 @@ TEST(PictureTest, CopiesAreDeepAndMovesLeaveAnEmptyPicture) {
   EXPECT_NE(Picture(64, 32), wide);
 }
 
+// Grey (one byte for all three) and other colours, clipped to the picture,
+// the bytes in blue, green, red order.
+TEST(PictureTest, FillRectFillsOnlyTheClippedRectangle) {
+  for (Colour c : {Colour(0x808080), Colour(0x123456)}) {
+    Picture p(10, 6);
+    p.Fill(0x010101);
+    p.FillRect({-2, 3, 5, 9}, c);  // clipped to (0, 3, 3, 3)
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(p.PixelAt(x, y), x < 3 && y >= 3 ? c : 0x010101u) << x << "," << y;
+    }
+    EXPECT_EQ(p.Row(3)[0], uint8_t(c >> 16));
+    EXPECT_EQ(p.Row(3)[2], uint8_t(c));
+    p.FillRect({10, 0, 5, 5}, c);  // wholly outside
+    EXPECT_EQ(p.PixelAt(9, 0), 0x010101u);
+  }
+}
+
 // The blends' speed rests on it (see the picture's storage): every way a
 // block is made, from a resize, a copy or a move, small or large.
 TEST(PictureTest, PixelsStartOnACacheLine) {

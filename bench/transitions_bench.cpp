@@ -80,8 +80,9 @@ void BM_TransitionStep(benchmark::State& state) {
   const int number = int(state.range(0));
   const Picture pristine = s.previous;
   constexpr int kBandStart = 236;
-  // 15 and 17 mix bytes their own way, not through the blend kernels.
-  state.SetLabel(number == 15 || number == 17 ? "no blend kernels" : blender.Kernels().name);
+  // 15 and 17 mix bytes their own way, not through the blend kernels:
+  // their label is "none".
+  state.SetLabel(number == 15 || number == 17 ? "none" : blender.Kernels().name);
   MemcpyRatio ratio(state, s.work.ByteSize());
   for (auto _ : state) {
     Rect shown;

@@ -42,6 +42,7 @@ BENCHMARK(BM_RollScreenCopy)->Unit(benchmark::kMicrosecond);
 void BM_StaffRollFrame(benchmark::State& state) {
   static RollScreens s;
   Blender blender;
+  state.SetLabel(blender.Kernels().name);
   int t = 0;
   for (auto _ : state) {
     const SrollMix mix = SrollMixAt(1000 + t, 1);

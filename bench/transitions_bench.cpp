@@ -1,8 +1,9 @@
 // One frame of the screen cross-fade (every byte of the 800 × 600 screen
-// mixed, then the frame copied to the paint box), one frame of the star
-// iris's masked blend, and one step of each per-pixel transition, each
-// beside a memcpy of the same 1.44 MB measured in the same run (the
-// counter vs_memcpy; the label names the blend kernels used).
+// mixed into the effect work picture, each row copied on to the paint box
+// as it is made), one frame of the star iris's masked blend (the same way),
+// and one step of each per-pixel transition, each beside a memcpy of the
+// same 1.44 MB measured in the same run (the counter vs_memcpy; the label
+// names the blend kernels used).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -31,8 +32,8 @@ struct Screens {
   Picture work{kWidth, kHeight}, paintBox{kWidth, kHeight};
 };
 
-// The pixel work of one fade step: the mix into the effect work picture and
-// the copy onto the paint box.
+// The pixel work of one fade step as the fade does it: the mix into the
+// effect work picture and the copy onto the paint box, row by row.
 void BM_CrossFadeFrame(benchmark::State& state) {
   static Screens s;
   Blender blender;
@@ -40,8 +41,7 @@ void BM_CrossFadeFrame(benchmark::State& state) {
   int level = 0;
   MemcpyRatio ratio(state, s.work.ByteSize());
   for (auto _ : state) {
-    blender.FadeScreen(s.composed, s.previous, level, s.work);
-    s.paintBox.CopyFrom(s.work);
+    blender.FadeScreen(s.composed, s.previous, level, s.work, &s.paintBox);
     level = (level + 12) & 255;
     benchmark::DoNotOptimize(s.paintBox.Data());
     benchmark::ClobberMemory();
@@ -57,8 +57,7 @@ void BM_MaskFadeFrame(benchmark::State& state) {
   state.SetLabel(blender.Kernels().name);
   MemcpyRatio ratio(state, s.work.ByteSize());
   for (auto _ : state) {
-    blender.MaskFadeScreen(s.previous, s.composed, s.mask, s.work);
-    s.paintBox.CopyFrom(s.work);
+    blender.MaskFadeScreen(s.previous, s.composed, s.mask, s.work, &s.paintBox);
     benchmark::DoNotOptimize(s.paintBox.Data());
     benchmark::ClobberMemory();
   }
@@ -69,9 +68,10 @@ BENCHMARK(BM_MaskFadeFrame)->Unit(benchmark::kMicrosecond);
 
 // One step of transition N (the argument) as its loop runs it, mid-way
 // through: the step's pixel work into its output picture, then the shown
-// area copied onto the paint box. 15 starts from a fresh band each time
-// (restored outside the timing), since its steps converge the picture they
-// work on; 17 is a level's first step, which also builds the level's table.
+// area copied onto the paint box (24 copies its rows there itself). 15
+// starts from a fresh band each time (restored outside the timing), since
+// its steps converge the picture they work on; 17 is a level's first step,
+// which also builds the level's table.
 void BM_TransitionStep(benchmark::State& state) {
   static Screens s;
   Blender blender;
@@ -80,7 +80,9 @@ void BM_TransitionStep(benchmark::State& state) {
   const int number = int(state.range(0));
   const Picture pristine = s.previous;
   constexpr int kBandStart = 236;
-  state.SetLabel(blender.Kernels().name);
+  // 15 and 17 mix bytes their own way, not through the blend kernels:
+  // their label is "none".
+  state.SetLabel(number == 15 || number == 17 ? "none" : blender.Kernels().name);
   MemcpyRatio ratio(state, s.work.ByteSize());
   for (auto _ : state) {
     Rect shown;
@@ -111,10 +113,11 @@ void BM_TransitionStep(benchmark::State& state) {
         shown = SlideWithFadeStep(blender, s.previous, s.composed, 128, number == 23, s.work);
         break;
       case 24:
-        shown = StarIrisStep(blender, s.previous, s.composed, 330, 66, mask, s.work);
+        StarIrisStep(blender, s.previous, s.composed, 330, 66, mask, s.work, &s.paintBox);
+        source = nullptr;
         break;
     }
-    s.paintBox.CopyFrom(*source, shown.x, shown.y, shown.w, shown.h, shown.x, shown.y);
+    if (source) s.paintBox.CopyFrom(*source, shown.x, shown.y, shown.w, shown.h, shown.x, shown.y);
     benchmark::DoNotOptimize(s.paintBox.Data());
     benchmark::ClobberMemory();
   }

@@ -1,6 +1,7 @@
 #include "graphics/blend_rows.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "graphics/blend_kernel_math.h"
 
@@ -94,13 +95,16 @@ void Blender::AddScaledRow(const uint8_t* p, const uint8_t* q, int groups, uint8
   kernels_->addScaled(p, q, groups, fadeLevel_, out);
 }
 
-void Blender::FadeScreen(const Picture& newer, const Picture& older, int level,
-                         Picture& out) const {
-  const int width = CommonWidth({&newer, &older, &out});
-  const int height = CommonHeight({&newer, &older, &out});
+void Blender::FadeScreen(const Picture& newer, const Picture& older, int level, Picture& out,
+                         Picture* copy) const {
+  const Picture& area = copy ? *copy : out;
+  const int width = CommonWidth({&newer, &older, &out, &area});
+  const int height = CommonHeight({&newer, &older, &out, &area});
   const int groups = GroupsForPixels(width);
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height; ++y) {
     kernels_->crossFade(newer.Row(y), older.Row(y), groups, level, out.Row(y));
+    if (copy) std::memcpy(copy->Row(y), out.Row(y), size_t(width) * 3);
+  }
 }
 
 void Blender::FadePictures(const Picture& a, const Picture& b, int level, Picture& out) const {
@@ -125,12 +129,15 @@ void Blender::FadeBlock(const Picture& previous, const Picture& composed, int x,
 }
 
 void Blender::MaskFadeScreen(const Picture& previous, const Picture& composed, const Picture& mask,
-                             Picture& work) const {
-  const int width = CommonWidth({&previous, &composed, &mask, &work});
-  const int height = CommonHeight({&previous, &composed, &mask, &work});
+                             Picture& work, Picture* copy) const {
+  const Picture& area = copy ? *copy : work;
+  const int width = CommonWidth({&previous, &composed, &mask, &work, &area});
+  const int height = CommonHeight({&previous, &composed, &mask, &work, &area});
   const int groups = GroupsForPixels(width);
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height; ++y) {
     kernels_->maskBlend(previous.Row(y), composed.Row(y), groups, mask.Row(y), work.Row(y));
+    if (copy) std::memcpy(copy->Row(y), work.Row(y), size_t(width) * 3);
+  }
 }
 
 void Blender::ScaleScreen(const Picture& source, Picture& destination, int level) const {

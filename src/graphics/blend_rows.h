@@ -90,7 +90,14 @@ class Blender {
 
   // out = newer weighted w, older weighted 256 − w, every row (the pixel
   // work of a screen fade step).
-  void FadeScreen(const Picture& newer, const Picture& older, int level, Picture& out) const;
+  //
+  // With `copy` (and in MaskFadeScreen), each row of out is also copied
+  // into it, at the same place and over the area all the pictures cover,
+  // right after it is mixed and still in the cache: a step and showing it
+  // in the paint box in one pass over the pictures instead of two. `copy`
+  // must be another picture than out.
+  void FadeScreen(const Picture& newer, const Picture& older, int level, Picture& out,
+                  Picture* copy = nullptr) const;
   // out = b weighted w, a weighted 256 − w, over a's width and height.
   void FadePictures(const Picture& a, const Picture& b, int level, Picture& out) const;
   // The 80 × 60 block at (x, y) of work = previous weighted w, composed
@@ -99,9 +106,9 @@ class Blender {
   void FadeBlock(const Picture& previous, const Picture& composed, int x, int y, int level,
                  Picture& work) const;
   // work = previous as destination, composed as colour, through the mask
-  // picture's bytes.
+  // picture's bytes; `copy` as in FadeScreen.
   void MaskFadeScreen(const Picture& previous, const Picture& composed, const Picture& mask,
-                      Picture& work) const;
+                      Picture& work, Picture* copy = nullptr) const;
   // destination = source × w / 256 (256 copies, 128 halves the brightness).
   void ScaleScreen(const Picture& source, Picture& destination, int level) const;
 

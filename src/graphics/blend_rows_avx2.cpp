@@ -17,6 +17,12 @@
 //   masked blend: (255 − m)·(d − 128) + m·(s − 128) = d·(255 − m) + s·m − 32640
 //                 in [−32640, 32385].
 //
+// Over whole screens these run at the speed of the memory they move: a
+// kernel doing a single average instead of the arithmetic measures the
+// same, and so did one multiply on the even and odd bytes in place of the
+// unpacks, and two steps a loop. What counts is that the rows start on
+// cache lines (see Picture).
+//
 // A row's last 8, 16 or 24 bytes go through a 32-byte copy on the stack,
 // so every step is the same whole-register step and nothing past the row's
 // last group is read or written.

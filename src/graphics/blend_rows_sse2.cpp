@@ -6,7 +6,10 @@
 //
 // Cross-fading with one multiply, y + ((x − y) × w >> 8), was tried here
 // and is no faster: without pmaddubsw the widening unpacks, not the
-// multiplies, set the pace.
+// multiplies, set the pace. Working on the even and odd bytes in place
+// with 16-bit masks instead of unpacking (for both the cross-fade and the
+// masked blend) measured a fifth slower on a Zen 3, where unpacks are cheap
+// and the multiplies it leans on are not.
 #include "graphics/blend_kernel_math.h"
 #include "graphics/blend_rows.h"
 

@@ -28,21 +28,18 @@ Picture::Picture(Picture&& other) noexcept { *this = std::move(other); }
 
 Picture& Picture::operator=(const Picture& other) {
   if (this == &other) return *this;
-  if (capacity_ < other.size_) {
-    pixels_.reset(static_cast<uint8_t*>(std::malloc(other.size_)));
-    if (!pixels_) throw std::bad_alloc();
-    capacity_ = other.size_;
-  }
+  if (capacity_ < other.size_) Allocate(other.size_, false);
   width_ = other.width_;
   height_ = other.height_;
   size_ = other.size_;
-  if (size_) std::memcpy(pixels_.get(), other.pixels_.get(), size_);
+  if (size_) std::memcpy(pixels_, other.pixels_, size_);
   return *this;
 }
 
 Picture& Picture::operator=(Picture&& other) noexcept {
   if (this == &other) return *this;
-  pixels_ = std::move(other.pixels_);
+  block_ = std::move(other.block_);
+  pixels_ = std::exchange(other.pixels_, nullptr);
   width_ = std::exchange(other.width_, 0);
   height_ = std::exchange(other.height_, 0);
   size_ = std::exchange(other.size_, 0);
@@ -52,7 +49,7 @@ Picture& Picture::operator=(Picture&& other) noexcept {
 
 bool Picture::operator==(const Picture& other) const {
   return width_ == other.width_ && height_ == other.height_ &&
-         (size_ == 0 || std::memcmp(pixels_.get(), other.pixels_.get(), size_) == 0);
+         (size_ == 0 || std::memcmp(pixels_, other.pixels_, size_) == 0);
 }
 
 void Picture::Resize(int width, int height) {
@@ -62,26 +59,41 @@ void Picture::Resize(int width, int height) {
   if (capacity_ >= size_ && pixels_) {
     // The block in hand is already in memory: clearing it is cheaper than
     // asking for a new one.
-    std::memset(pixels_.get(), 0, size_);
+    std::memset(pixels_, 0, size_);
     return;
   }
-  pixels_.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(size_, 1), 1)));
-  if (!pixels_) throw std::bad_alloc();
-  capacity_ = size_;
+  Allocate(size_, true);
+}
+
+void Picture::Allocate(size_t bytes, bool zeroed) {
+  // Room to move the start up to the next boundary; never a null block,
+  // even for an empty picture.
+  const size_t blockBytes = std::max<size_t>(bytes, 1) + kAlignment - 1;
+  block_.reset(
+      static_cast<uint8_t*>(zeroed ? std::calloc(blockBytes, 1) : std::malloc(blockBytes)));
+  if (!block_) throw std::bad_alloc();
+  pixels_ = block_.get() + (-reinterpret_cast<uintptr_t>(block_.get()) & (kAlignment - 1));
+  capacity_ = bytes;
 }
 
 void Picture::FillRect(Rect r, Colour c) {
   r = Intersect(r, Bounds());
   if (r.Empty()) return;
   const uint8_t b = uint8_t(c >> 16), g = uint8_t(c >> 8), red = uint8_t(c);
-  for (int y = r.y; y < r.Bottom(); ++y) {
-    uint8_t* p = Row(y) + r.x * 3;
-    for (int x = 0; x < r.w; ++x, p += 3) {
-      p[0] = b;
-      p[1] = g;
-      p[2] = red;
-    }
+  const size_t bytes = size_t(r.w) * 3;
+  uint8_t* first = Row(r.y) + size_t(r.x) * 3;
+  // Whole screens are filled every frame by some effects (a mask cleared,
+  // a flash colour): a row at a time, not a pixel at a time.
+  if (b == g && g == red) {
+    for (int y = r.y; y < r.Bottom(); ++y) std::memset(Row(y) + size_t(r.x) * 3, b, bytes);
+    return;
   }
+  for (uint8_t* p = first; p < first + bytes; p += 3) {
+    p[0] = b;
+    p[1] = g;
+    p[2] = red;
+  }
+  for (int y = r.y + 1; y < r.Bottom(); ++y) std::memcpy(Row(y) + size_t(r.x) * 3, first, bytes);
 }
 
 void Picture::CopyFrom(const Picture& src, int sx, int sy, int w, int h, int dx, int dy) {

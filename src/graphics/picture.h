@@ -46,10 +46,10 @@ class Picture {
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
   Rect Bounds() const { return {0, 0, width_, height_}; }
 
-  uint8_t* Row(int y) { return pixels_.get() + size_t(y) * Stride(); }
-  const uint8_t* Row(int y) const { return pixels_.get() + size_t(y) * Stride(); }
-  uint8_t* Data() { return pixels_.get(); }
-  const uint8_t* Data() const { return pixels_.get(); }
+  uint8_t* Row(int y) { return pixels_ + size_t(y) * Stride(); }
+  const uint8_t* Row(int y) const { return pixels_ + size_t(y) * Stride(); }
+  uint8_t* Data() { return pixels_; }
+  const uint8_t* Data() const { return pixels_; }
   size_t ByteSize() const { return size_; }
 
   Colour PixelAt(int x, int y) const {
@@ -73,18 +73,31 @@ class Picture {
   bool operator==(const Picture& other) const;
 
  private:
+  // The pixels start on a 64-byte boundary. The blends walk three or four
+  // whole pictures at once and are bound by memory, not arithmetic; with
+  // every picture starting on a cache line (and a screen row being 2400
+  // bytes, every row on a 32-byte boundary), no 32-byte load or store of
+  // theirs straddles two lines. Left where the allocator puts them (16
+  // bytes past a page), half of them did, and whole-screen blends ran a
+  // quarter slower.
+  static constexpr size_t kAlignment = 64;
+
   struct FreeBytes {
     void operator()(uint8_t* p) const { std::free(p); }
   };
+  // A block for `bytes` pixel bytes; zero bytes when `zeroed`.
+  void Allocate(size_t bytes, bool zeroed);
+
   int width_ = 0;
   int height_ = 0;
   size_t size_ = 0;      // width × height × 3
-  size_t capacity_ = 0;  // bytes the block holds
+  size_t capacity_ = 0;  // pixel bytes the block holds
   // A block from calloc, not a value-initialised vector: a large block then
   // comes from the system already zero, and its pages are only touched (and
   // only count) once something draws there. The screen pictures made at
   // start-up that the first screens never use cost nothing.
-  std::unique_ptr<uint8_t[], FreeBytes> pixels_;
+  std::unique_ptr<uint8_t[], FreeBytes> block_;
+  uint8_t* pixels_ = nullptr;  // the block's first 64-byte boundary
 };
 
 }  // namespace vellum

@@ -326,8 +326,8 @@ void Transitions::StarIris() {
   StartFrameClock();
   int s = 5, a = 0;
   while (s < 660) {
-    Show(work,
-         StarIrisStep(engine_.Blender(), scene.Previous(), scene.Composed(), s, a, mask, work));
+    ShowDrawn(StarIrisStep(engine_.Blender(), scene.Previous(), scene.Composed(), s, a, mask, work,
+                           &engine_.Platform().PaintBox()));
     if (CutShort()) return;
     const int n = WaitFrame(40);
     a += n + 2;
@@ -337,8 +337,9 @@ void Transitions::StarIris() {
 }
 
 Rect StarIrisStep(const Blender& blender, const Picture& previous, const Picture& composed, int s,
-                  int a, Picture& mask, Picture& work) {
-  if (!ScreenSized({&previous, &composed, &mask, &work})) return {};
+                  int a, Picture& mask, Picture& work, Picture* shown) {
+  if (!ScreenSized({&previous, &composed, &mask, &work}) || (shown && !ScreenSized({shown})))
+    return {};
   constexpr double kPi = 3.14159265;
   mask.Fill(0);
   std::array<PolygonPoint, 10> points;
@@ -348,7 +349,7 @@ Rect StarIrisStep(const Blender& blender, const Picture& previous, const Picture
     points[size_t(i)] = {int(400 - r * std::cos(theta)), int(300 + r * std::sin(theta))};
   }
   FillPolygon(mask, points.data(), 10, uint8_t(std::min(s / 2, 255)));
-  blender.MaskFadeScreen(previous, composed, mask, work);
+  blender.MaskFadeScreen(previous, composed, mask, work, shown);
   return work.Bounds();
 }
 

@@ -71,6 +71,11 @@ void Transitions::Show(const Picture& source, const Rect& area) {
   Flush();
 }
 
+void Transitions::ShowDrawn(const Rect& area) {
+  dirty_ = Union(dirty_, Intersect(area, engine_.Platform().PaintBox().Bounds()));
+  Flush();
+}
+
 void Transitions::ShowComposed() {
   Scene& scene = engine_.Scene();
   Show(scene.Composed(), scene.Composed().Bounds());
@@ -163,8 +168,11 @@ void Transitions::Fade(int kind) {
   run.EffectRunning = true;
   run.EffectInterrupt = 0;
   for (int level = 0; level < 257; level += pace.step * WaitFrame(pace.period)) {
-    blender.FadeScreen(scene.Composed(), scene.Previous(), level, work);
-    Show(work, work.Bounds());
+    // Each row goes into the work picture and on into the paint box while
+    // it is still in the cache.
+    blender.FadeScreen(scene.Composed(), scene.Previous(), level, work,
+                       &engine_.Platform().PaintBox());
+    ShowDrawn(work.Bounds());
     engine_.Platform().PumpMessages();
     // The fades end early on a click but, unlike the transitions, do not
     // report it in S019.

@@ -84,6 +84,9 @@ class Transitions {
   void PutShifted(const Picture& source, int sx, int sy, int w, int h, int dx, int dy);
   void Flush();
   void Show(const Picture& source, const Rect& area);
+  // Notes an area already drawn into the paint box (as Put notes what it
+  // copies) and presents it at once.
+  void ShowDrawn(const Rect& area);
   void ShowComposed();
   // True when the effect must end now (an interrupt was posted, or the
   // program is ending). After an interrupt the composed picture is shown and
@@ -162,8 +165,9 @@ Rect ZoomFadeStep(Blender& blender, const Picture& previous, const Picture& comp
 Rect SlideWithFadeStep(Blender& blender, const Picture& previous, const Picture& composed,
                        int level, bool toRight, Picture& work);
 // 24: the star of size s and twist a drawn into `mask`, then previous and
-// composed mixed through it.
+// composed mixed through it. With `shown` (the paint box), each row of work
+// is also copied there as it is made; `shown` must be 800 × 600 too.
 Rect StarIrisStep(const Blender& blender, const Picture& previous, const Picture& composed, int s,
-                  int a, Picture& mask, Picture& work);
+                  int a, Picture& mask, Picture& work, Picture* shown = nullptr);
 
 }  // namespace vellum

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "unit/graphics/blend_kernel_checks.h"
@@ -160,6 +162,48 @@ TEST(BlendRowsTest, WholePictureOperations) {
     blender.MaskFadeScreen(older, newer, mask, work);  // mask 0 = previous × 255 / 256
     EXPECT_EQ(work.PixelAt(0, 0), 0x636363u);
     EXPECT_EQ(work.PixelAt(8, 0), 0xC7C7C7u);
+  }
+}
+
+// With a copy (the paint box), the output is as without one, and the copy
+// gets every byte of the output rows over the area all pictures cover (the
+// bytes after the last group too, as the output has them) and nothing else.
+TEST(BlendRowsTest, ScreenBlendsCopyTheirRowsOverTheCommonArea) {
+  Blender blender;
+  std::mt19937 rng(7);
+  auto noise = [&](int w, int h) {
+    Picture p(w, h);
+    for (size_t i = 0; i < p.ByteSize(); ++i) p.Data()[i] = uint8_t(rng());
+    return p;
+  };
+  // 13 pixels = 39 bytes: four groups and seven bytes after them.
+  const Picture newer = noise(13, 5), older = noise(13, 5), mask = noise(13, 5);
+  const Picture outBefore = noise(13, 5);
+  for (auto [copyWidth, copyHeight] : {std::pair{13, 5}, std::pair{9, 3}, std::pair{20, 8}}) {
+    SCOPED_TRACE(std::to_string(copyWidth) + " x " + std::to_string(copyHeight));
+    for (bool masked : {false, true}) {
+      Picture expected = outBefore, out = outBefore;
+      const Picture copyBefore = noise(copyWidth, copyHeight);
+      Picture copy = copyBefore;
+      if (masked) {
+        blender.MaskFadeScreen(older, newer, mask, expected);
+        blender.MaskFadeScreen(older, newer, mask, out, &copy);
+      } else {
+        blender.FadeScreen(newer, older, 100, expected);
+        blender.FadeScreen(newer, older, 100, out, &copy);
+      }
+      const int w = std::min(13, copyWidth), h = std::min(5, copyHeight);
+      if (w == 13 && h == 5) {
+        EXPECT_EQ(out, expected);
+      }
+      for (int y = 0; y < copyHeight; ++y) {
+        for (int x = 0; x < copyWidth; ++x) {
+          const bool inside = x < w && y < h;
+          EXPECT_EQ(copy.PixelAt(x, y), inside ? out.PixelAt(x, y) : copyBefore.PixelAt(x, y))
+              << (masked ? "masked " : "") << x << "," << y;
+        }
+      }
+    }
   }
 }
 

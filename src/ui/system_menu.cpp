@@ -369,7 +369,6 @@ void SystemMenu::ShowNotice(std::string_view text, int holdMs) {
   work.Fill(kNoticeTint);
   TintNoticeStrip(shown, work, blender);
 
-  GlyphRenderer& glyphs = engine_.Glyphs();
   PlainFont font = MessageFont(engine_, 0);
   font.points = PointsForCellHeight(*font.face, kNoticeTextHeight, font.bold);
   const int x = (kScreenWidth - PlainTextWidth(font, text)) / 2;

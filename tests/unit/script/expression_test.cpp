@@ -214,7 +214,9 @@ TEST_F(ExpressionTest, CheckFormsReportExactlyTheSyntaxFaults) {
     SCOPED_TRACE(c.text);
     const std::optional<ExpressionFault> fault = CheckExpression(c.text);
     EXPECT_EQ(fault.has_value(), c.fault);
-    if (fault) EXPECT_EQ(Evaluate(c.text, vars, random), 0);
+    if (fault) {
+      EXPECT_EQ(Evaluate(c.text, vars, random), 0);
+    }
   }
   Case conditions[] = {
       {"(V001=1)", false},   {"(v001 = 1 | F010=0)", false}, {"V001>=9", false},

@@ -77,7 +77,7 @@ test-web: test-deps web
 
 # Serves build/web on this machine only (WEB_PORT, default 8000).
 web-run: web
-	@echo "The player: http://127.0.0.1:$(or $(WEB_PORT),8000)/  (the demo at once: ?game=demo)"
+	@echo "The player: http://127.0.0.1:$(or $(WEB_PORT),8000)/  (the demo at once: ?game=demo; in English: ?game=demo-en)"
 	python3 -m http.server --bind 127.0.0.1 --directory build/web $(or $(WEB_PORT),8000)
 
 # An hour of random play on the demo (MONKEY_MINUTES, MONKEY_SEED).

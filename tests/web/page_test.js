@@ -265,6 +265,41 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     check('the English demo plays its own title', english.id === 'demo-en' && !english.exit && differs,
       JSON.stringify(english));
 
+    // A player's own game folder (here a copy of the demo's files), chosen
+    // with the folder picker in a desktop window with a mouse: it loads,
+    // and a click on the title's first answer opens the name dialog.
+    await page.emulate({
+      viewport: { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
+      userAgent: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36',
+    });
+    await page.goto(`${base}/index.html`);
+    const own = path.join(fs.mkdtempSync(path.join(require('os').tmpdir(), 'players-')), 'My Game');
+    fs.cpSync(path.join(webDir, 'demo'), own, { recursive: true });
+    await (await page.$('#folder-input')).uploadFile(own);
+    await waitPlaying(page);
+    await sleep(6000);
+    const desk = await page.evaluate(() => {
+      const b = document.getElementById('canvas').getBoundingClientRect();
+      return { id: window.vellumPage.gameId(), w: b.width, h: b.height, vw: innerWidth, vh: innerHeight };
+    });
+    await shot(page, '08-own-folder.png');
+    check(
+      "a player's own folder plays, the picture fitting a desktop window's height",
+      desk.id === 'My_Game' && desk.h <= desk.vh && Math.abs(desk.w / desk.h - 800 / 624) < 0.01 &&
+        desk.h > desk.vh * 0.8,
+      JSON.stringify(desk)
+    );
+    const box = await page.evaluate(() => {
+      const b = document.getElementById('canvas').getBoundingClientRect();
+      const c = document.getElementById('canvas');
+      return { left: b.left, top: b.top, sx: b.width / c.width, sy: b.height / c.height };
+    });
+    await page.mouse.click(box.left + 400 * box.sx, box.top + 144 * box.sy);
+    await sleep(3000);
+    await shot(page, '08b-own-folder-name-dialog.png');
+    const named = await page.evaluate(() => document.getElementById('text-field').classList.contains('open'));
+    check("a click in the player's own game opens the name dialog", named);
+
     check('no errors on the page', errors.length === 0, errors.join(' | '));
   } finally {
     await browser.close();

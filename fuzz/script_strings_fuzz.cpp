@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     previous = s.line;
     same.push_back(s.text);
     other.push_back(s.text + "x");
-    vlmtool::AssessTranslation(s.kind, s.text, "x" + s.text);
+    vlmtool::AssessTranslation(s, "x" + s.text);
   }
   const vellum::Bytes untouched = vlmtool::BuildTranslatedScript(*script, strings, same);
   const vellum::Bytes translated = vlmtool::BuildTranslatedScript(*script, strings, other);

@@ -25,6 +25,8 @@ bool IsUtf8ScriptEntry(ByteSpan lines) {
 std::optional<std::string> DeclaredLanguage(ByteSpan lines) {
   if (!IsUtf8ScriptEntry(lines)) return std::nullopt;
   std::string_view bytes(reinterpret_cast<const char*>(lines.data()), lines.size());
+  // The declaration alone, without its NUL: no second line.
+  if (bytes.size() <= kUtf8ScriptDeclaration.size()) return std::nullopt;
   bytes.remove_prefix(kUtf8ScriptDeclaration.size() + 1);
   constexpr std::string_view kLanguage = ";language ";
   const size_t end = bytes.find('\0');

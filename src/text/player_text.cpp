@@ -78,7 +78,7 @@ std::map<std::string, std::string> ParsePlayerTextTable(std::string_view text,
     std::string_view line = text.substr(at, end - at);
     at = end + 1;
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos) {

@@ -126,6 +126,7 @@ TEST(ScriptText, ADeclaredScriptMayNameItsLanguageOnItsSecondLine) {
       {";encoding utf-8\0;language fr\0text\0"sv, "fr"},
       {";encoding utf-8\0;language pt-BR\0"sv, "pt-BR"},
       {";encoding utf-8\0;language fr"sv, std::nullopt},       // cut before its end
+      {";encoding utf-8"sv, std::nullopt},                      // the first line alone
       {";encoding utf-8\0text\0;language fr\0"sv, std::nullopt},  // only the second line
       {";encoding utf-8\0;language \0"sv, std::nullopt},
       {";encoding utf-8\0;language fr;rm\0"sv, std::nullopt},  // not a tag

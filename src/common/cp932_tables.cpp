@@ -22,19 +22,6 @@ constexpr auto kLeadRows = [] {
   return rows;
 }();
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
 // Converts the character at `pos`: its code point and length, or nullopt
 // where iconv stops (an invalid byte or pair, or a lead byte at the end).
 std::optional<std::pair<uint32_t, size_t>> DecodeAt(std::string_view in, size_t pos) {

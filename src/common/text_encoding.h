@@ -37,6 +37,9 @@ inline int CharLength(TextCodec codec, unsigned char lead) {
 // single valid character.
 char32_t DecodeUtf8Char(std::string_view bytes);
 char32_t DecodeChar(TextCodec codec, std::string_view bytes);
+// Appends the UTF-8 form of a code point (U+FFFD for a surrogate or one past
+// U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
 // Game text as UTF-8 for display: CP932 converted (U+FFFD for what does not
 // convert), UTF-8 with its malformed bytes as U+FFFD.
 std::string GameTextToUtf8(TextCodec codec, std::string_view text);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "common/text_encoding.h"
 #include "text/font_locator.h"
 
 namespace vellum {
@@ -38,16 +39,7 @@ std::string NameText(const FT_SfntName& name) {
     for (FT_UInt i = 0; i + 1 < name.string_len; i += 2) {
       uint32_t cp = (uint32_t(name.string[i]) << 8) | name.string[i + 1];
       if (cp >= 0xD800 && cp <= 0xDFFF) return {};  // family names stay in the BMP
-      if (cp < 0x80) {
-        out += char(cp);
-      } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-      } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-      }
+      AppendUtf8(out, cp);
     }
   } else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN) {
     for (FT_UInt i = 0; i < name.string_len; ++i) {

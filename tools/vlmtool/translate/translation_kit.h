@@ -18,7 +18,8 @@
 namespace vlmtool {
 
 // `translate extract`: writes SCRIPT.po into `poDir` (made when missing)
-// for every script that has strings. A PO file already there keeps its
+// for every script that has strings, and MESSAGES.po with the player's own
+// words (context "player"). A PO file already there keeps its
 // translations, fuzzy marks and translator comments for the strings that
 // are still in the script; the translations of strings that are gone stay
 // as obsolete entries. `notes` gets one line per script passed over.
@@ -27,7 +28,8 @@ bool ExtractTranslation(const std::filesystem::path& gameDir, const std::filesys
 
 // `translate build`: writes the patch archive atomically at `patch`: every
 // script with at least one translation put in, as UTF-8 under the
-// declaration line. `warnings` gets a line "SCRIPT:LINE: kind: problem"
+// declaration line, and the player's table of its words (MESSAGES, with
+// the PO files' language) when any is translated or a language is named. `warnings` gets a line "SCRIPT:LINE: kind: problem"
 // for each string left untranslated or fuzzy, each translation not put in
 // and each one the player will cut, and a line per PO file that names no
 // script. False (nothing written) when the game, a PO file or the archive

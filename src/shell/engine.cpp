@@ -241,7 +241,10 @@ void Engine::InitGlyphRenderer() {
     return;
   }
   glyphs_ = std::move(glyphs);
-  ApplyTranslationFace();
+  if (Translated()) {
+    ApplyTranslationFace();
+    glyphs_->PrepareGlyphSet(GlyphSettingsOf(settings_));
+  }
 }
 
 void Engine::ApplyTranslationFace() {
@@ -249,19 +252,21 @@ void Engine::ApplyTranslationFace() {
   glyphs_->SetCodec(codec_);
   // A translation's text is set in a face for its language (the setting
   // TranslationFont names one), the Japanese face standing in for what it
-  // lacks.
+  // lacks. The face is looked up here, once; the modes open it again.
+  const std::string family = Cp932ToUtf8Lossy(store_.ReadStr("TranslationFont", ""));
+  translationFont_ = Fonts().ResolveForLanguage(family, language_);
+  if (translationFont_ && !translationFont_->notice.empty() && options_.verbose)
+    std::fprintf(stderr, "vellum: %s\n", translationFont_->notice.c_str());
   if (std::unique_ptr<GlyphRasteriser> latin = OpenTranslationFace())
     glyphs_->SetRasteriser(
         std::make_unique<FallbackRasteriser>(std::move(latin), glyphs_->ReleaseRasteriser()));
-  glyphs_->PrepareGlyphSet(GlyphSettingsOf(settings_));
 }
 
 std::unique_ptr<GlyphRasteriser> Engine::OpenTranslationFace() {
-  const std::string family = Cp932ToUtf8Lossy(store_.ReadStr("TranslationFont", ""));
-  std::string notice, error;
-  std::unique_ptr<GlyphRasteriser> face = OpenLanguageFace(Fonts(), family, language_, &notice, &error);
-  if (!notice.empty() && options_.verbose) std::fprintf(stderr, "vellum: %s\n", notice.c_str());
-  if (!error.empty()) std::fprintf(stderr, "vellum: %s\n", error.c_str());
+  if (!translationFont_) return nullptr;
+  std::string error;
+  std::unique_ptr<GlyphRasteriser> face = OpenResolvedFace(*translationFont_, &error);
+  if (!face) std::fprintf(stderr, "vellum: %s\n", error.c_str());
   return face;
 }
 

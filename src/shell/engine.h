@@ -22,6 +22,7 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "shell/run_state.h"
+#include "text/font_locator.h"
 
 namespace vellum {
 
@@ -139,7 +140,8 @@ class Engine : public PlatformHandler {
   TextCodec Codec() const { return codec_; }
   bool Translated() const { return codec_ == TextCodec::Utf8; }
   // A translated game's text face: the language's face over the Japanese
-  // one (after start-up and after the settings change the face).
+  // one (after start-up and after the settings change the face; the
+  // caller prepares the glyph set for it).
   void ApplyTranslationFace();
   // Game text as UTF-8 for the edges (dumps, the window's layer, the text
   // socket).
@@ -276,6 +278,7 @@ class Engine : public PlatformHandler {
   EngineOptions options_;
   TextCodec codec_ = TextCodec::Cp932;
   std::string language_ = "en";  // of a translation
+  std::optional<ResolvedFont> translationFont_;  // its face, once looked up
   RunState run_;
   vellum::Archives archives_;
   SettingsStore store_;

@@ -54,7 +54,8 @@ class FontLocator {
 
   // A face for a translation's text: `family` (UTF-8) when it is installed,
   // else the one fontconfig ranks first for `language` ("en"), a serif
-  // where it can. Nullopt when no face covers the language.
+  // where it can (`notice` then says so when a family was asked for).
+  // Nullopt when no face covers the language.
   std::optional<ResolvedFont> ResolveForLanguage(const std::string& family,
                                                  const std::string& language) const;
 
@@ -80,19 +81,13 @@ class FontLocator {
   std::unique_ptr<Impl> impl_;
 };
 
+// A resolved face opened, its bold face with it; nullptr with `error` set
+// when it does not open.
+std::unique_ptr<GlyphRasteriser> OpenResolvedFace(const ResolvedFont& font, std::string* error);
+
 // The face a name from the game stands for (see Resolve), opened; nullptr
 // with `error` set when none opens.
 std::unique_ptr<GlyphRasteriser> OpenNamedFace(const FontLocator& fonts, std::string_view cp932Name,
                                                std::string* error);
-
-// A translation's face for its language ("en"): `family` when it is
-// installed, else the one ranked first for the language (see
-// ResolveForLanguage), opened. When the family asked for was not found,
-// `notice` says which one stands in. Nullptr when no face covers the
-// language or it does not open.
-std::unique_ptr<GlyphRasteriser> OpenLanguageFace(const FontLocator& fonts,
-                                                  const std::string& family,
-                                                  const std::string& language, std::string* notice,
-                                                  std::string* error);
 
 }  // namespace vellum

@@ -87,6 +87,7 @@ std::optional<ResolvedFont> FontLocator::ResolveForLanguage(const std::string& f
     font.fellBack = !family.empty();
     font.family = std::move(found->first);
     regular = found->second;
+    if (font.fellBack) font.notice = "font '" + family + "' not found; using '" + font.family + "'";
   }
   font.regular = *regular;
   font.bold = Find(font.family, true);
@@ -94,22 +95,14 @@ std::optional<ResolvedFont> FontLocator::ResolveForLanguage(const std::string& f
   return font;
 }
 
+std::unique_ptr<GlyphRasteriser> OpenResolvedFace(const ResolvedFont& font, std::string* error) {
+  return FreeTypeRasteriser::Open(font.regular, font.bold ? &*font.bold : nullptr, error);
+}
+
 std::unique_ptr<GlyphRasteriser> OpenNamedFace(const FontLocator& fonts, std::string_view cp932Name,
                                                std::string* error) {
   std::optional<ResolvedFont> font = fonts.Resolve(cp932Name, error);
-  if (!font) return nullptr;
-  return FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
-}
-
-std::unique_ptr<GlyphRasteriser> OpenLanguageFace(const FontLocator& fonts,
-                                                  const std::string& family,
-                                                  const std::string& language, std::string* notice,
-                                                  std::string* error) {
-  std::optional<ResolvedFont> font = fonts.ResolveForLanguage(family, language);
-  if (!font) return nullptr;
-  if (font->fellBack && notice)
-    *notice = "font '" + family + "' not found; using '" + font->family + "'";
-  return FreeTypeRasteriser::Open(font->regular, font->bold ? &*font->bold : nullptr, error);
+  return font ? OpenResolvedFace(*font, error) : nullptr;
 }
 
 }  // namespace vellum

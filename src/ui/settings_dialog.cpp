@@ -270,9 +270,12 @@ void SettingsDialog::ApplyAfterClose() {
     window.InvalidateWindowImage();
     window.ComposeWindowImage();
     std::string error;
-    if (!engine_.Glyphs().SetFace(engine_.Fonts(), s.fontName, &error) && engine_.Options().verbose)
+    // The translation's face goes in front of the new Japanese face (the
+    // old one, kept when the new one cannot open, has it already).
+    if (engine_.Glyphs().SetFace(engine_.Fonts(), s.fontName, &error))
+      engine_.ApplyTranslationFace();
+    else if (engine_.Options().verbose)
       std::fprintf(stderr, "vellum: %s\n", error.c_str());
-    engine_.ApplyTranslationFace();
     engine_.Glyphs().PrepareGlyphSet(GlyphSettingsOf(s));
     if (run.EngineMode == 0 && run.InputWait == 0) engine_.Scene().RefreshScreen();
   }

@@ -354,9 +354,10 @@ vellum::Rect Extent(const vellum::Picture& p, vellum::Colour c) {
 
 std::unique_ptr<vellum::GlyphRasteriser> TranslationFace(std::string_view cp932Name) {
   vellum::FontLocator fonts;
-  std::string notice, error;
-  std::unique_ptr<vellum::GlyphRasteriser> latin =
-      vellum::OpenLanguageFace(fonts, "", "en", &notice, &error);
+  std::string error;
+  auto resolved = fonts.ResolveForLanguage("", "en");
+  if (!resolved) return nullptr;
+  std::unique_ptr<vellum::GlyphRasteriser> latin = vellum::OpenResolvedFace(*resolved, &error);
   std::unique_ptr<vellum::GlyphRasteriser> named = vellum::OpenNamedFace(fonts, cp932Name, &error);
   if (!latin || !named) return nullptr;
   return std::make_unique<vellum::FallbackRasteriser>(std::move(latin), std::move(named));

@@ -667,11 +667,12 @@ int SdlPlatform::ScreenWidth() const {
   // included), so the game always has room for the framed window and its
   // strip.
   return 1024;
-#endif
+#else
   SDL_DisplayMode m;
   int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
   if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &m) != 0) return 1024;
   return m.w;
+#endif
 }
 
 void SdlPlatform::SetMenuStripVisible(bool visible) {

@@ -39,7 +39,7 @@ struct ItemSpec {
 
 constexpr float kPopupItemHeight = 20, kPopupPadding = 3, kPopupTextInset = 20;
 
-std::vector<ItemSpec> PopupItems(const SystemMenu& menu, PopupMenu which) {
+std::vector<ItemSpec> JapaneseItems(const SystemMenu& menu, PopupMenu which) {
   if (which == PopupMenu::End) {
     std::vector<ItemSpec> items{{"タイトルへ戻る", PopupItem::ReturnToTitle},
                                 {"ゲーム終了", PopupItem::QuitGame}};
@@ -53,6 +53,13 @@ std::vector<ItemSpec> PopupItems(const SystemMenu& menu, PopupMenu which) {
             {"バックログ", PopupItem::Backlog},
             {"テキストウィンドウ消去", PopupItem::HideWindow}};
   return {};
+}
+
+// The items of a menu, their captions in the player's words.
+std::vector<ItemSpec> PopupItems(const SystemMenu& menu, PopupMenu which) {
+  std::vector<ItemSpec> items = JapaneseItems(menu, which);
+  for (ItemSpec& item : items) item.caption = PlayerText(item.caption);
+  return items;
 }
 
 // A raised (or, pressed, sunken) one-pixel frame: the look of a flat
@@ -116,7 +123,7 @@ void WindowUi::Prepare(Overlay& overlay) {
   for (const char* caption : kButtonCaptions) overlay.NeedGlyphs(PlayerText(caption));
   SystemMenu& menu = engine_.SystemMenu();
   for (const ItemSpec& item : PopupItems(menu, menu.OpenPopup()))
-    overlay.NeedGlyphs(PlayerText(item.caption));
+    overlay.NeedGlyphs(item.caption);
   if (engine_.SaveLoadDialog().IsOpen()) PrepareSlotDialog(overlay);
   if (menu.SettingsDialog().IsOpen()) PrepareSettingsDialog(overlay);
   if (menu.NameEntry().IsOpen()) PrepareNameEntry(overlay);
@@ -172,13 +179,14 @@ void WindowUi::DrawStrip(const LayerFrame& frame, bool blocked) {
     const bool enabled = bar.panelEnabled && bar.buttonEnabled[size_t(i)];
     // Flat: a frame shows only under the pointer, sunken while pressed.
     if (enabled && !blocked && ImGui::IsItemHovered()) Bevel(dl, a, b, ImGui::IsItemActive());
-    const ImVec2 size = ImGui::CalcTextSize(PlayerText(kButtonCaptions[i]));
+    const char* caption = PlayerText(kButtonCaptions[i]);
+    const ImVec2 size = ImGui::CalcTextSize(caption);
     const ImVec2 at(std::floor(a.x + (kButtonWidth - size.x) / 2),
                     std::floor((kButtonHeight - size.y) / 2));
     if (enabled)
-      dl->AddText(at, kText, PlayerText(kButtonCaptions[i]));
+      dl->AddText(at, kText, caption);
     else
-      EtchedText(dl, at, PlayerText(kButtonCaptions[i]));
+      EtchedText(dl, at, caption);
     if (clicked && enabled && !blocked) Later([this, i] { engine_.SystemMenu().MenuButton(i); });
   }
   const int speed = engine_.Vars().S(26);
@@ -201,7 +209,7 @@ void WindowUi::DrawPopup(const LayerFrame& frame, bool blocked) {
   if (frame.stripFont) ImGui::PushFont(frame.stripFont);
   float textWidth = 0;
   for (const ItemSpec& item : items)
-    textWidth = std::max(textWidth, ImGui::CalcTextSize(PlayerText(item.caption)).x);
+    textWidth = std::max(textWidth, ImGui::CalcTextSize(item.caption).x);
   const float width = std::ceil(textWidth) + 2 * kPopupTextInset + 2 * kPopupPadding;
   const float height = float(items.size()) * kPopupItemHeight + 2 * kPopupPadding;
   // A menu stays inside the window, as one stays on the screen.
@@ -230,10 +238,10 @@ void WindowUi::DrawPopup(const LayerFrame& frame, bool blocked) {
     ImGui::PopID();
     const bool hot = !blocked && ImGui::IsItemHovered();
     if (hot) dl->AddRectFilled(a, b, kSelection);
-    const ImVec2 size = ImGui::CalcTextSize(PlayerText(items[i].caption));
+    const ImVec2 size = ImGui::CalcTextSize(items[i].caption);
     dl->AddText(ImVec2(a.x + kPopupTextInset - kPopupPadding,
                        std::floor(a.y + (kPopupItemHeight - size.y) / 2)),
-                hot ? kHighlight : kText, PlayerText(items[i].caption));
+                hot ? kHighlight : kText, items[i].caption);
     if (clicked && !blocked) {
       const PopupItem item = items[i].item;
       Later([this, item] { engine_.SystemMenu().ChoosePopupItem(item); });
